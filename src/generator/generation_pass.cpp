@@ -1,0 +1,1 @@
+#include "generation_pass.h"

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/field_kind.h"
+#include "model/print_job.h"
+#include "model/ticket_layout.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrel::generator {
+
+// What the pass needs to know of the printer socket.
+struct SocketState
+{
+    bool connected = false;
+    std::string remote_address;
+};
+
+// Text colours of the printer address field, set at the start of every pass.
+inline constexpr std::uint32_t kLinkUpColour = 0x00AAAA;
+inline constexpr std::uint32_t kLinkDownColour = 0xFF0000;
+
+// One pass builds at most this many copies, so that a mistyped copy count cannot freeze
+// the window or exhaust memory. Real ticket runs stay well below it.
+inline constexpr std::int64_t kMaxCopies = 50000;
+
+// A value the pass wrote into the layout: the increased message of a numbered row, or the
+// height "1" given to a scalable-text row that had none. The caller applies them without
+// starting another pass.
+struct WriteBack
+{
+    enum class Member
+    {
+        Msg,
+        Height
+    };
+    int index = 0;
+    Member member = Member::Msg;
+    std::string value;
+
+    friend bool operator==(const WriteBack&, const WriteBack&) = default;
+};
+
+// What the preview needs to draw one field of one copy.
+struct FieldDrawing
+{
+    int index = 0;                   // field row, 0 to 17
+    model::FieldKind kind = model::FieldKind::PlainText;
+    const model::FieldRow& row;      // as the pass sees it, its write-backs included
+    std::string_view printed_text;   // the field text of this copy
+    std::string_view msg_before;     // the message as it read before this field was processed
+    std::int64_t copy = 0;
+};
+
+// Receives the drawing calls of a pass: beginPass once the pass gets past the update gate,
+// drawField after every field line is composed, drawOutline after the last copy.
+class PassSink
+{
+public:
+    virtual ~PassSink() = default;
+    virtual void beginPass() {}
+    virtual void drawField(const FieldDrawing& field) = 0;
+    virtual void drawOutline() = 0;
+};
+
+struct PassResult
+{
+    std::string hcode;             // visible command text: all non-graphic lines, no "<p>"
+    model::PrintJob print_info;    // print job: every line of every copy, each copy ends in "<p>"
+    std::uint32_t ip_address_colour = kLinkDownColour;
+    std::vector<WriteBack> write_backs; // final value per row and member, in row order
+    std::int64_t copies_requested = 0;  // the copy count the layout asks for
+    std::int64_t copies_generated = 0;  // what the pass built (kMaxCopies at most)
+};
+
+// One generation pass over rows 0 to 17 of every copy. Pure: the layout is not changed;
+// what the pass would write into it comes back in write_backs.
+PassResult runGenerationPass(const model::TicketLayout& layout, const SocketState& socket,
+                             PassSink* sink = nullptr);
+
+} // namespace ombrel::generator

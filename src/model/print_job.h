@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shared_bytes.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ombrel::model {
+
+// The bytes of a print job as a sequence of pieces: command text, and graphic data that
+// refers to a row's bytes instead of copying them once per copy. The bytes a printer
+// receives are the pieces in order, with nothing between them.
+class PrintJob
+{
+public:
+    using Piece = std::variant<std::string, SharedBytes>;
+
+    void appendText(std::string_view text);
+    void appendGraphic(const SharedBytes& data);
+    void clear();
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const std::vector<Piece>& pieces() const { return pieces_; }
+
+    // Calls f(std::string_view) for every non-empty piece, in order.
+    template <typename F> void forEachChunk(F&& f) const
+    {
+        for (const Piece& piece : pieces_)
+            f(chunk(piece));
+    }
+
+    // The whole job as one contiguous byte string.
+    std::string flatten() const;
+
+    static std::string_view chunk(const Piece& piece);
+
+private:
+    std::vector<Piece> pieces_;
+    std::size_t size_ = 0;
+};
+
+} // namespace ombrel::model
