@@ -46,12 +46,13 @@ struct WriteBack
 // What the preview needs to draw one field of one copy.
 struct FieldDrawing
 {
-    int index = 0;                   // field row, 0 to 17
+    int index = 0; // field row, 0 to 17
     model::FieldKind kind = model::FieldKind::PlainText;
-    const model::FieldRow& row;      // as the pass sees it, its write-backs included
-    std::string_view printed_text;   // the field text of this copy
-    std::string_view msg_before;     // the message as it read before this field was processed
+    const model::FieldRow& row;    // as the pass sees it, its write-backs included
+    std::string_view printed_text; // the field text of this copy
+    std::string_view msg_before;   // the message as it read before this field was processed
     std::int64_t copy = 0;
+    std::string_view line; // the field line composed for this copy
 };
 
 // Receives the drawing calls of a pass: beginPass once the pass gets past the update gate,
@@ -67,8 +68,8 @@ public:
 
 struct PassResult
 {
-    std::string hcode;             // visible command text: all non-graphic lines, no "<p>"
-    model::PrintJob print_info;    // print job: every line of every copy, each copy ends in "<p>"
+    std::string hcode;          // visible command text: all non-graphic lines, no "<p>"
+    model::PrintJob print_info; // print job: every line of every copy, each copy ends in "<p>"
     std::uint32_t ip_address_colour = kLinkDownColour;
     std::vector<WriteBack> write_backs; // final value per row and member, in row order
     std::int64_t copies_requested = 0;  // the copy count the layout asks for

@@ -21,8 +21,8 @@ bool isOneOf(std::string_view text, std::initializer_list<std::string_view> name
 
 FieldKind fieldKind(std::string_view font)
 {
-    if (isOneOf(font, {"RTF1", "RTF2", "RTF3", "RTF4", "RTF5", "RTF6", "RTF7", "RTF8", "RTF9",
-                       "RTF10"}))
+    if (isOneOf(font,
+                {"RTF1", "RTF2", "RTF3", "RTF4", "RTF5", "RTF6", "RTF7", "RTF8", "RTF9", "RTF10"}))
         return FieldKind::ScalableText;
     if (isOneOf(font, {"I25", "UPC", "EAN13", "code39", "code128"}))
         return FieldKind::Barcode;

@@ -20,6 +20,14 @@ void PrintJob::appendGraphic(const SharedBytes& data)
     size_ += data.size();
 }
 
+void PrintJob::reserveText(std::size_t bytes)
+{
+    if (pieces_.empty() || !std::holds_alternative<std::string>(pieces_.back()))
+        pieces_.emplace_back(std::string());
+    auto& text = std::get<std::string>(pieces_.back());
+    text.reserve(text.size() + bytes);
+}
+
 void PrintJob::clear()
 {
     pieces_.clear();

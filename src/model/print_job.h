@@ -22,6 +22,9 @@ public:
     void appendGraphic(const SharedBytes& data);
     void clear();
 
+    // Makes room for this many more text bytes in the text piece being written.
+    void reserveText(std::size_t bytes);
+
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     const std::vector<Piece>& pieces() const { return pieces_; }

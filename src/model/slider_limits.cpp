@@ -5,6 +5,7 @@
 #include "ticket_layout.h"
 
 #include <climits>
+#include <cmath>
 
 namespace ombrel::model {
 
@@ -40,7 +41,7 @@ double lengthInDots(const TicketLayout& layout)
 
 SliderLimits startupLimits(const TicketLayout& layout)
 {
-    const double length = static_cast<double>(wholeDots(lengthInDots(layout)));
+    const double length = std::trunc(lengthInDots(layout));
     return {wholeDots(widthInDots(layout) * 0.999), wholeDots((length - 29) * 0.999)};
 }
 

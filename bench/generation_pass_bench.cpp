@@ -1,0 +1,58 @@
+// Generation pass over the demonstration ticket.
+//   build/bench/generation_pass_bench
+#include "generator/generation_pass.h"
+#include "model/demonstration_ticket.h"
+#include "model/layout_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace ombrel;
+
+model::TicketLayout demonstrationTicket(std::int64_t copies)
+{
+    model::TicketLayout layout;
+    model::LayoutRecordWriter writer(layout);
+    model::writeDemonstrationTicket(writer);
+    layout.copies = std::to_string(copies);
+    return layout;
+}
+
+void DemonstrationTicket(benchmark::State& state)
+{
+    const auto layout = demonstrationTicket(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto result = generator::runGenerationPass(layout, {});
+        bytes = result.print_info.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["job_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(DemonstrationTicket)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same ticket with a graphic in row 12: the job must not grow in cost with the
+// graphic's size, since every copy shares its bytes.
+void DemonstrationTicketWithGraphic(benchmark::State& state)
+{
+    auto layout = demonstrationTicket(100);
+    layout.rows[12].font = "BMP";
+    const auto size = static_cast<std::size_t>(state.range(0));
+    layout.graphics[12] =
+        model::SharedBytes("<bmp><G" + std::to_string(size) + ">" + std::string(size, '\r'));
+    for (auto _ : state) {
+        auto result = generator::runGenerationPass(layout, {});
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(DemonstrationTicketWithGraphic)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+
