@@ -1,8 +1,9 @@
 // Generation pass over the demonstration ticket.
-//   build/bench/generation_pass_bench
+//   build/bench/generation_pass_bench [--default_allocator]
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
 #include "model/layout_writer.h"
+#include "model/memory_reuse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,4 +56,22 @@ BENCHMARK(DemonstrationTicketWithGraphic)
 
 } // namespace
 
-
+// The editor keeps freed memory for reuse (see model::keepFreedMemoryForReuse); so does
+// this benchmark, to measure what the editor gets. --default_allocator measures without.
+int main(int argc, char** argv)
+{
+    bool defaultAllocator = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--default_allocator") {
+            defaultAllocator = true;
+            argv[i] = argv[--argc];
+            break;
+        }
+    }
+    if (!defaultAllocator)
+        ombrel::model::keepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
