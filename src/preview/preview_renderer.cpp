@@ -1,0 +1,338 @@
+#include "preview_renderer.h"
+
+#include "graphics_surface.h"
+#include "model/keyword.h"
+#include "model/numeric_value.h"
+#include "model/ticket_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+// The whole preview rule set: the start of the pass, the steps F1 to F11 that every field
+// of every copy goes through, and the ticket outline. Positions and sizes come from fixed
+// factors, never from font metrics; barcodes, 2D codes and graphics are drawn as stand-in
+// shapes.
+
+namespace ombrel::preview {
+
+using model::FieldKind;
+
+namespace {
+
+// Surface units per printer dot: 72 × 1.54 / 203 and 72 × 1.54 / 305.
+constexpr double kDotScale200 = 0.5462068965517242;
+constexpr double kDotScale300 = 0.3635409836065574;
+constexpr double kResolutionRatio300 = 0.6666666666666666;
+
+constexpr double kTurnLeft = -1.570795;
+constexpr double kTurnRight = 1.570795;
+constexpr double kUpsideDown = 3.14159;
+
+constexpr std::uint32_t kOutlineColour = 0xFF0000;
+constexpr double kOutlinePen = 5;
+constexpr std::uint32_t kTwoDColour = 0x000000;
+constexpr double kTwoDTransparency = 6;
+constexpr std::uint32_t kGraphicColour = 0x008888;
+constexpr double kGraphicTransparency = 60;
+
+bool is(std::string_view text, std::string_view name)
+{
+    return model::equalsIgnoreCase(text, name);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return model::startsWithIgnoreCase(text, prefix);
+}
+
+// Screen fonts of the resident fonts: face, style, size and the stretch applied to the
+// field's scale (sx, sy).
+struct ResidentFont
+{
+    std::string_view name;
+    std::string_view face;
+    bool bold;
+    bool italic;
+    int size;
+    double horizontal;
+    double vertical;
+};
+constexpr std::array<ResidentFont, 8> kResidentFonts{{
+    {"F2", "courier new", true, false, 7, 1.22, 1.4},
+    {"F3", "menlo", false, false, 12, 1.48, 1.36},
+    {"F6", "menlo", false, false, 22, 1.34, 1.3},
+    {"F9", "menlo", false, false, 11, 1, 1},
+    {"F10", "courier", false, false, 24, 1.021, 1},
+    {"F11", "courier new", false, true, 27, 0.84, 0.92},
+    {"F12", "menlo", true, false, 39, 1.05, 1.2},
+    {"F13", "courier", false, false, 13, 1.35, 1.37},
+}};
+
+// Screen faces of the scalable fonts; their size and stretch follow the height (F8).
+struct ScalableFont
+{
+    std::string_view name;
+    std::string_view face;
+    bool bold;
+    bool italic;
+};
+constexpr std::array<ScalableFont, 10> kScalableFonts{{
+    {"RTF1", "comic sans MS", false, false},
+    {"RTF2", "comic sans MS", false, false},
+    {"RTF3", "verdana", false, false},
+    {"RTF4", "verdana", false, false},
+    {"RTF5", "verdana", false, false},
+    {"RTF6", "verdana", false, false},
+    {"RTF7", "menlo", false, false},
+    {"RTF8", "menlo", true, false},
+    {"RTF9", "menlo", false, true},
+    {"RTF10", "menlo", true, true},
+}};
+
+// How far a barcode's row of "X" is stretched along its length, and from which scale:
+// the field's (sx, sy, which include the scale-down) or the surface's (which do not).
+struct BarcodeStretch
+{
+    std::string_view name;
+    double factor;
+    bool from_field_scale;
+};
+constexpr std::array<BarcodeStretch, 5> kBarcodeStretches{{
+    {"I25", 3.05, true},
+    {"UPC", 2.8, false},
+    {"EAN13", 2.8, false},
+    {"code39", 3.1, true},
+    {"code128", 2.93, false},
+}};
+
+// 2D codes: module factor.
+struct TwoDCode
+{
+    std::string_view name;
+    double module;
+};
+constexpr std::array<TwoDCode, 3> kTwoDCodes{{{"QR4", 1.0}, {"QR6", 1.5}, {"QR8", 2.0}}};
+
+template <typename Table> auto findByName(const Table& table, std::string_view font)
+{
+    return std::find_if(table.begin(), table.end(),
+                        [&](const auto& e) { return is(font, e.name); });
+}
+
+// One "X" for every step-th character of the message, and one more: 8 characters give
+// 9 "X" at step 1 and 5 at step 2.
+std::string xString(std::string_view msg, std::size_t step)
+{
+    return std::string(characterCount(msg) / step + 1, 'X');
+}
+
+// The length a graphic header field stands for. A negative 32-bit value (the height of a
+// top-down BMP) read without its sign arrives as 2^32 minus the length and is taken back;
+// a value no 32-bit header can hold counts as 0, so its block collapses.
+std::int64_t graphicLength(std::int64_t value)
+{
+    constexpr std::int64_t k2To31 = std::int64_t{1} << 31;
+    constexpr std::int64_t k2To32 = std::int64_t{1} << 32;
+    if (value < 0)
+        value = value == std::numeric_limits<std::int64_t>::min() ? k2To32 : -value;
+    if (value >= k2To31 && value < k2To32)
+        value = k2To32 - value;
+    return value < k2To31 ? value : 0;
+}
+
+bool isDrawableScale(double scale)
+{
+    return std::isfinite(scale) && scale != 0;
+}
+
+} // namespace
+
+PreviewRenderer::PreviewRenderer(GraphicsSurface& surface, const model::TicketLayout& layout)
+    : surface_(surface), layout_(layout)
+{
+    beginPass();
+}
+
+void PreviewRenderer::beginPass()
+{
+    held_ = model::isUpdateHeld(layout_);
+
+    shape_ = TextShape{};
+    shape_.horizontal_alignment = Alignment::Left;
+    shape_.vertical_alignment = Alignment::Centre;
+
+    // Exactly "200" or "300"; any other resolution text puts every field on the origin.
+    dot_scale_ = is(layout_.dpi, "200") ? kDotScale200 : is(layout_.dpi, "300") ? kDotScale300 : 0;
+    resolution_ratio_ = is(layout_.dpi, "200")   ? 1
+                        : is(layout_.dpi, "300") ? kResolutionRatio300
+                                                 : 0;
+
+    encoding_ = previewEncoding(layout_.encoding);
+    shape_.encoding = encoding_;
+    graphic_width_ = graphicLength(layout_.gwidth);
+    graphic_height_ = graphicLength(layout_.gheight);
+
+    font_size_ = 0;
+    sx_ = 0;
+    sy_ = 0;
+}
+
+void PreviewRenderer::drawField(const generator::FieldDrawing& field)
+{
+    if (held_)
+        return;
+    const model::FieldRow& row = field.row;
+    const std::string_view font = row.font;
+    const std::string_view rot = row.rot;
+    const double width = model::numericValue(row.width);
+    const double height = model::numericValue(row.height);
+    const auto setScale = [this](double horizontal, double vertical) {
+        surface_.setHorizontalScale(horizontal);
+        surface_.setVerticalScale(vertical);
+    };
+
+    // F1: the text shape starts every field in plain "menlo" with no text; its rotation
+    // and the font size carry over.
+    shape_.face = "menlo";
+    shape_.bold = false;
+    shape_.italic = false;
+    shape_.text.clear();
+
+    // F2, F3: a barcode shows a row of "X" as long as its message, in size 4.
+    if (field.kind == FieldKind::Barcode) {
+        font_size_ = 4;
+        shape_.text = xString(field.msg_before, startsWith(font, "code") ? 1 : 2);
+    } else if (field.kind == FieldKind::ScalableText) {
+        sx_ = 1;
+        sy_ = 1;
+        setScale(1, 1);
+    }
+
+    // F4: everything but the "RTF" names is stretched by its multipliers. An unlisted
+    // "RTF..." text keeps the previous field's sx and sy.
+    if (!startsWith(font, "RTF")) {
+        sx_ = width;
+        sy_ = height;
+        setScale(sx_, sy_);
+    }
+
+    // F5: a quarter turn exchanges the stretches; a barcode's surface scale turns with it.
+    const bool sideways = is(rot, "-90") || is(rot, "+90");
+    if (is(rot, "0")) {
+        shape_.rotation = 0;
+    } else if (sideways) {
+        shape_.rotation = is(rot, "-90") ? kTurnLeft : kTurnRight;
+        if (field.kind == FieldKind::Barcode)
+            setScale(height, width);
+        std::swap(sx_, sy_);
+    } else if (is(rot, "180")) {
+        shape_.rotation = kUpsideDown;
+    }
+
+    // F6: the scale-down divides the stretch. "0" makes it infinite, and such a text is
+    // not drawn (F11).
+    if (!row.sd.empty()) {
+        const double f = 1 / model::numericValue(row.sd);
+        sx_ *= f;
+        sy_ *= f;
+    }
+
+    // F7: the screen font standing in for the printer font.
+    if (const auto resident = findByName(kResidentFonts, font); resident != kResidentFonts.end()) {
+        shape_.face = resident->face;
+        shape_.bold = resident->bold;
+        shape_.italic = resident->italic;
+        font_size_ = resident->size;
+        setScale(sx_ * resident->horizontal, sy_ * resident->vertical);
+    } else if (const auto scalable = findByName(kScalableFonts, font);
+               scalable != kScalableFonts.end()) {
+        shape_.face = scalable->face;
+        shape_.bold = scalable->bold;
+        shape_.italic = scalable->italic;
+    } else if (const auto barcode = findByName(kBarcodeStretches, font);
+               barcode != kBarcodeStretches.end()) {
+        // Along the barcode's length: across the surface, or down it when turned ("L").
+        if (sideways) {
+            const double base = barcode->from_field_scale ? sy_ : surface_.verticalScale();
+            surface_.setVerticalScale(base * barcode->factor);
+        } else {
+            const double base = barcode->from_field_scale ? sx_ : surface_.horizontalScale();
+            surface_.setHorizontalScale(base * barcode->factor);
+        }
+    }
+
+    // F8: fonts named "R..." take their size from the height and a fixed stretch.
+    if (startsWith(font, "R")) {
+        font_size_ = model::truncateToInteger(height);
+        setScale(sx_ * 1.48, sy_ * 1.36);
+    }
+
+    // F9: texts show the field text of this copy in the preview's encoding.
+    if (field.kind == FieldKind::PlainText || field.kind == FieldKind::ScalableText)
+        shape_.text = encodeText(field.printed_text, encoding_);
+
+    // F10: 2D codes and graphics are shown as translucent blocks.
+    drawPlaceholder(field);
+
+    // F11: the anchor is placed in surface units, so it is divided by the scale under which
+    // the glyphs are stretched. A scale of 0 or an infinite one (a width or height of "0",
+    // a scale-down of "0") leaves the text out.
+    const double x = row.column * 0.97 * dot_scale_;
+    const double y = row.row * 0.999 * 0.98 * dot_scale_;
+    shape_.size = static_cast<double>(font_size_);
+    const double sx = surface_.horizontalScale();
+    const double sy = surface_.verticalScale();
+    if (isDrawableScale(sx) && isDrawableScale(sy))
+        surface_.drawTextShape(shape_, x / sx, y / sy);
+    setScale(1, 1);
+}
+
+// Drawn under the surface scale of F4, so the field's multipliers stretch the block and
+// its position alike. The transparency stays in force for later fields and the outline.
+void PreviewRenderer::drawPlaceholder(const generator::FieldDrawing& field)
+{
+    const double x = field.row.column * 0.97 * dot_scale_;
+    const double y = field.row.row * 0.999 * dot_scale_;
+    const double r = resolution_ratio_;
+
+    if (field.kind == FieldKind::TwoD) {
+        const auto code = findByName(kTwoDCodes, field.row.font);
+        if (code == kTwoDCodes.end())
+            return;
+        const double m = code->module;
+        // The pen takes the module factor as a whole number, fraction dropped: "QR6" gets
+        // the pen of "QR4".
+        const double wholeModule = static_cast<int>(m);
+        const double side = r * 0.999 * 180 * m / 1.86;
+        surface_.setColour(kTwoDColour);
+        surface_.setTransparency(kTwoDTransparency);
+        surface_.setPenWidth(r * 0.999 * (wholeModule * 30));
+        surface_.drawRectangle(x, y, side, side);
+    } else if (field.kind == FieldKind::Graphics) {
+        const double p =
+            std::floor(static_cast<double>(std::min(graphic_width_, graphic_height_)) * 0.5);
+        surface_.setColour(kGraphicColour);
+        surface_.setTransparency(kGraphicTransparency);
+        surface_.setPenWidth(r * 0.999 * p);
+        surface_.drawRectangle(x, y, r * 0.999 * static_cast<double>(graphic_width_) / 1.86,
+                               r * 0.999 * static_cast<double>(graphic_height_) / 1.86);
+    }
+}
+
+// Red, pen 5, at scale 1 by 1, in whatever transparency the last placeholder left.
+void PreviewRenderer::drawOutline()
+{
+    if (held_)
+        return;
+    surface_.setColour(kOutlineColour);
+    surface_.setPenWidth(kOutlinePen);
+    surface_.drawRectangle(0, 0, model::numericValue(layout_.tlength) * 0.999 * 72 * 1.52,
+                           model::numericValue(layout_.twidth) * 0.999 * 72 * 1.54);
+}
+
+} // namespace ombrel::preview

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "generator/generation_pass.h"
+#include "text_encoding.h"
+#include "text_shape.h"
+
+#include <cstdint>
+
+namespace ombrel::model {
+struct TicketLayout;
+}
+
+namespace ombrel::preview {
+
+class GraphicsSurface;
+
+// Draws the ticket preview while a generation pass runs: each field as the pass reaches
+// it, and the ticket outline at the end. One renderer serves one pass; the settings
+// (`update`, `dpi`, `encoding`, `gwidth`, `gheight`, `tlength`, `twidth`) are read from
+// the layout when the pass begins, the field values from what the pass hands over.
+//
+//     QtPainterSurface surface(painter);
+//     PreviewRenderer renderer(surface, layout);
+//     generator::runGenerationPass(layout, socket, &renderer);
+class PreviewRenderer : public generator::PassSink
+{
+public:
+    PreviewRenderer(GraphicsSurface& surface, const model::TicketLayout& layout);
+
+    void beginPass() override;
+    void drawField(const generator::FieldDrawing& field) override;
+    void drawOutline() override;
+
+private:
+    void drawPlaceholder(const generator::FieldDrawing& field);
+
+    GraphicsSurface& surface_;
+    const model::TicketLayout& layout_;
+
+    // Per pass.
+    bool held_ = false;    // `update` reads "no": nothing is drawn
+    double dot_scale_ = 0; // surface units per printer dot
+    double resolution_ratio_ = 0;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
+    std::int64_t graphic_width_ = 0;
+    std::int64_t graphic_height_ = 0;
+
+    // Carried from field to field and from copy to copy.
+    TextShape shape_;
+    std::int64_t font_size_ = 0;
+    double sx_ = 0;
+    double sy_ = 0;
+};
+
+} // namespace ombrel::preview

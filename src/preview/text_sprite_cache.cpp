@@ -1,0 +1,147 @@
+#include "text_sprite_cache.h"
+
+#include "screen_font.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <functional>
+
+namespace ombrel::preview {
+
+namespace {
+
+// Bounds on what one repaint keeps, so texts that change in every copy (numbered fields)
+// fall back to direct drawing instead of filling memory.
+constexpr std::size_t kMostTexts = 4096;
+constexpr std::size_t kMostBytes = std::size_t{64} << 20;
+
+// Where the text's baseline starts, relative to the anchor, for the shape's alignments.
+QPointF alignmentOffset(const TextShape& shape, const QFontMetricsF& metrics, const QString& text)
+{
+    QPointF offset;
+    switch (shape.horizontal_alignment) {
+    case Alignment::Centre:
+        offset.rx() = -metrics.horizontalAdvance(text) / 2;
+        break;
+    case Alignment::Right:
+        offset.rx() = -metrics.horizontalAdvance(text);
+        break;
+    default:
+        break;
+    }
+    switch (shape.vertical_alignment) {
+    case Alignment::Centre:
+        offset.ry() = (metrics.ascent() - metrics.descent()) / 2;
+        break;
+    case Alignment::Top:
+        offset.ry() = metrics.ascent();
+        break;
+    case Alignment::Bottom:
+        offset.ry() = -metrics.descent();
+        break;
+    default:
+        break;
+    }
+    return offset;
+}
+
+// The shape laid out: font, decoded text and the transform of its baseline origin.
+struct LaidOut
+{
+    QFont font;
+    QString text;
+    QTransform baseline;
+    QRectF local_bounds; // everything the glyphs may cover, in text coordinates
+};
+
+LaidOut layOut(const TextShape& shape, const QTransform& placement)
+{
+    LaidOut result{screenFont(shape), decodedText(shape), {}, {}};
+    const QFontMetricsF metrics(result.font);
+    const QPointF offset = alignmentOffset(shape, metrics, result.text);
+    result.baseline = QTransform::fromTranslate(offset.x(), offset.y()) * placement;
+    // The line box joined with the ink box, which italics and overhangs leave; a little
+    // more for antialiased edges.
+    const QRectF line(0, -metrics.ascent(), metrics.horizontalAdvance(result.text),
+                      metrics.ascent() + metrics.descent());
+    result.local_bounds = line.united(metrics.boundingRect(result.text)).adjusted(-2, -2, 2, 2);
+    return result;
+}
+
+void drawLaidOut(QPainter& painter, const LaidOut& text, const QTransform& transform)
+{
+    painter.setWorldTransform(transform);
+    painter.setFont(text.font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, 0), text.text);
+}
+
+} // namespace
+
+std::size_t TextSpriteCache::KeyHash::operator()(const Key& key) const
+{
+    std::size_t h = std::hash<std::string>{}(key.shape.text);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>{}(key.shape.face));
+    mix(std::hash<double>{}(key.shape.size));
+    for (double m : key.placement)
+        mix(std::hash<double>{}(m));
+    return h;
+}
+
+void TextSpriteCache::draw(QPainter& painter, const TextShape& shape, const QTransform& placement,
+                           const QRectF& limits)
+{
+    Key key{shape,
+            {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(),
+             placement.dy()}};
+    auto found = sprites_.find(key);
+    if (found == sprites_.end()) {
+        if (sprites_.size() < kMostTexts)
+            sprites_.emplace(std::move(key), Sprite{});
+        drawDirectly(painter, shape, placement);
+        return;
+    }
+    Sprite& sprite = found->second;
+    if (!sprite.prepared) {
+        if (bytes_ >= kMostBytes) {
+            drawDirectly(painter, shape, placement);
+            return;
+        }
+        sprite.image = render(shape, placement, limits, sprite.at);
+        sprite.prepared = true;
+        bytes_ += static_cast<std::size_t>(sprite.image.sizeInBytes());
+    }
+    if (sprite.image.isNull())
+        return;
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(sprite.at, sprite.image);
+}
+
+void TextSpriteCache::drawDirectly(QPainter& painter, const TextShape& shape,
+                                   const QTransform& placement)
+{
+    const LaidOut text = layOut(shape, placement);
+    drawLaidOut(painter, text, text.baseline);
+}
+
+// The text drawn into an image of the whole pixels it covers within the limits. Shifting
+// by whole pixels keeps every glyph edge where direct drawing puts it.
+QImage TextSpriteCache::render(const TextShape& shape, const QTransform& placement,
+                               const QRectF& limits, QPoint& at)
+{
+    const LaidOut text = layOut(shape, placement);
+    const QRect area = text.baseline.mapRect(text.local_bounds).intersected(limits).toAlignedRect();
+    if (area.isEmpty())
+        return {};
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawLaidOut(painter, text, text.baseline * QTransform::fromTranslate(-area.x(), -area.y()));
+    at = area.topLeft();
+    return image;
+}
+
+} // namespace ombrel::preview

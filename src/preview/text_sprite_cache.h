@@ -1,0 +1,59 @@
+#pragma once
+
+#include "text_shape.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRectF>
+#include <QTransform>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+class QPainter;
+
+namespace ombrel::preview {
+
+// Draws text shapes for one repaint and keeps, for a text drawn again with the same shape
+// and placement (the same field in every copy), its pixels once laid out, so a repeat costs
+// one image blend instead of a new layout and rasterisation. A text seen only once is
+// drawn directly. Drawing a kept image gives the same pixels as drawing the text.
+class TextSpriteCache
+{
+public:
+    // Draws the shape's text, black, its anchor point at the origin of `placement`
+    // (rotation, anchor, scale and the painter's own transform), within `limits` of the
+    // painter's coordinates.
+    void draw(QPainter& painter, const TextShape& shape, const QTransform& placement,
+              const QRectF& limits);
+
+private:
+    struct Key
+    {
+        TextShape shape;
+        std::array<double, 6> placement;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Sprite
+    {
+        bool prepared = false; // false until the text is met a second time
+        QImage image;          // null when nothing of the text falls within the limits
+        QPoint at;
+    };
+
+    static QImage render(const TextShape& shape, const QTransform& placement, const QRectF& limits,
+                         QPoint& at);
+    static void drawDirectly(QPainter& painter, const TextShape& shape,
+                             const QTransform& placement);
+
+    std::unordered_map<Key, Sprite, KeyHash> sprites_;
+    std::size_t bytes_ = 0;
+};
+
+} // namespace ombrel::preview
