@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace ombrel::editor {
+
+// The modal dialogs the window asks the user through. Tests replace them with answers
+// given in advance; the program uses QtDialogs.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // The file the user picked, or nothing when the dialog was cancelled.
+    virtual std::optional<QString> openFileName(QWidget* parent, const QString& filterText) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& defaultName) = 0;
+    // True when the user confirmed printing on the printer the dialog set up.
+    virtual bool confirmPrint(QPrinter& printer) = 0;
+    virtual void showError(QWidget* parent, const QString& title, const QString& message) = 0;
+};
+
+} // namespace ombrel::editor

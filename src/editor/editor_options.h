@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/ticket_layout.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace ombrel::editor {
+
+// How the program was started: the printer the window shows first and falls back to when
+// the address field is empty.
+struct EditorOptions
+{
+    QString printer_address = QString::fromLatin1(model::kBuiltInPrinterAddress);
+    quint16 printer_port = 9100;
+};
+
+} // namespace ombrel::editor

@@ -1,0 +1,293 @@
+#include "editor_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <climits>
+#include <vector>
+
+namespace ombrel::editor {
+
+namespace {
+
+constexpr int kRows = model::kFieldRowCount;
+
+// Top edge of every grid element, by field row, in window pixels.
+struct GridTops
+{
+    int row, column, font, height, width, sd, rot, msg, get_file, inc;
+};
+
+constexpr std::array<GridTops, kRows> kGridTops{{
+    {488, 487, 481, 481, 481, 481, 481, 481, 481, 480},
+    {507, 507, 499, 501, 501, 501, 501, 499, 498, 499},
+    {528, 527, 521, 522, 522, 522, 521, 519, 518, 521},
+    {548, 547, 541, 542, 542, 542, 541, 539, 538, 541},
+    {568, 567, 561, 562, 562, 562, 562, 559, 558, 561},
+    {588, 587, 580, 582, 582, 582, 581, 579, 578, 581},
+    {608, 607, 599, 601, 601, 601, 601, 598, 597, 600},
+    {627, 626, 619, 620, 620, 620, 620, 618, 617, 619},
+    {647, 646, 640, 640, 640, 640, 640, 638, 637, 639},
+    {667, 665, 659, 659, 659, 659, 659, 657, 656, 658},
+    {685, 684, 678, 678, 678, 678, 678, 678, 678, 677},
+    {706, 705, 699, 699, 699, 699, 699, 699, 698, 698},
+    {726, 725, 719, 719, 719, 719, 719, 719, 718, 718},
+    {746, 745, 739, 739, 739, 739, 739, 739, 738, 738},
+    {766, 765, 759, 759, 759, 759, 759, 759, 758, 758},
+    {786, 785, 779, 779, 779, 779, 779, 779, 778, 778},
+    {805, 804, 798, 798, 798, 798, 798, 798, 797, 797},
+    {825, 824, 818, 818, 818, 818, 818, 818, 817, 817},
+    {845, 844, 838, 838, 838, 838, 838, 838, 837, 837},
+}};
+
+// The kinds a row's font may name, in list order.
+const QStringList kFontList{"F2",     "F3",      "F6",   "F9",    "F10",  "F11",  "F12",
+                            "F13",    "RTF1",    "RTF2", "RTF3",  "RTF4", "RTF5", "RTF6",
+                            "RTF7",   "RTF8",    "RTF9", "RTF10", "I25",  "UPC",  "EAN13",
+                            "code39", "code128", "QR4",  "QR6",   "QR8",  "BMP",  "PCX"};
+const QStringList kRotationList{"0", "-90", "+90", "180"};
+
+struct Look
+{
+    bool bold = false;
+    int points = 0; // 0 keeps the system size
+};
+
+template <typename W>
+W* place(QWidget* surface, const char* name, int left, int top, int width, int height,
+         Look look = {})
+{
+    auto* widget = new W(surface);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    if (look.bold || look.points > 0) {
+        QFont font = widget->font();
+        font.setBold(look.bold);
+        if (look.points > 0)
+            font.setPointSize(look.points);
+        widget->setFont(font);
+    }
+    return widget;
+}
+
+QLabel* label(QWidget* surface, const char* name, int left, int top, int width, int height,
+              const QString& caption, Look look, Qt::Alignment alignment = Qt::AlignLeft,
+              bool multiLine = false)
+{
+    auto* widget = place<QLabel>(surface, name, left, top, width, height, look);
+    widget->setText(caption);
+    widget->setAlignment(alignment | Qt::AlignVCenter);
+    widget->setWordWrap(multiLine);
+    return widget;
+}
+
+QComboBox* comboBox(QWidget* surface, const char* name, int left, int top, int width, int height,
+                    const QStringList& list, Look look = {})
+{
+    auto* widget = place<QComboBox>(surface, name, left, top, width, height, look);
+    widget->setEditable(true);
+    widget->addItems(list);
+    // The box holds exactly what is typed: no completion, and Return adds nothing to the list.
+    widget->setCompleter(nullptr);
+    widget->setInsertPolicy(QComboBox::NoInsert);
+    return widget;
+}
+
+QLineEdit* textField(QWidget* surface, const char* name, int left, int top, int width, int height,
+                     const QString& text, Look look = {}, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* widget = place<QLineEdit>(surface, name, left, top, width, height, look);
+    widget->setText(text);
+    widget->setAlignment(alignment | Qt::AlignVCenter);
+    return widget;
+}
+
+// Digits only: each '0' of a Qt input mask takes one optional digit.
+void restrictToDigits(QLineEdit* field, const char* mask, int maxLength)
+{
+    field->setInputMask(QString::fromLatin1(mask));
+    field->setMaxLength(maxLength);
+}
+
+QPushButton* button(QWidget* surface, const char* name, int left, int top, int width, int height,
+                    const QString& caption, Look look)
+{
+    auto* widget = place<QPushButton>(surface, name, left, top, width, height, look);
+    widget->setText(caption);
+    return widget;
+}
+
+QSlider* positionSlider(QWidget* surface, const QString& name, int left, int top, int width,
+                        int height)
+{
+    auto* slider = new QSlider(Qt::Horizontal, surface);
+    slider->setObjectName(name);
+    slider->setGeometry(left, top, width, height);
+    slider->setRange(0, 0);
+    slider->setSingleStep(1);
+    slider->setPageStep(20);
+    slider->setTracking(false);
+    return slider;
+}
+
+QString indexed(const char* name, int index)
+{
+    return QString::fromLatin1(name) + QString::number(index);
+}
+
+QString rowAccessibleName(const char* what, int index)
+{
+    return QStringLiteral("%1, row %2").arg(QString::fromLatin1(what)).arg(index + 1);
+}
+
+void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
+{
+    const Look bold{true};
+    label(s, "StaticText84", 1180, 17, 58, 15, "DPI", bold, Qt::AlignHCenter, true);
+    w.dpi = comboBox(s, "dpi", 1233, 17, 80, 20, {"200", "300"});
+    label(s, "Label1", 1220, 67, 41, 20, "width", bold);
+    w.twidth = textField(s, "twidth", 1265, 66, 48, 22, "3.25");
+    restrictToDigits(w.twidth, "0.000", 5);
+    label(s, "Label2", 1220, 98, 41, 20, "length", bold);
+    w.tlength = textField(s, "tlength", 1265, 97, 48, 22, "6.0");
+    restrictToDigits(w.tlength, "0.000", 5);
+    label(s, "Label11", 1185, 170, 58, 15, "format", bold, Qt::AlignHCenter, true);
+    w.encoding = comboBox(s, "encoding", 1242, 166, 71, 20, {"ANSI", "UTF8"}, bold);
+    label(s, "Label10", 1258, 220, 53, 20, "copies", bold, Qt::AlignHCenter);
+    w.copies = textField(s, "copies", 1258, 242, 55, 22, "1", bold, Qt::AlignHCenter);
+    w.copies_bound = label(s, "copies_bound", 1185, 244, 70, 18, QString(), bold, Qt::AlignRight);
+    w.copies_bound->setStyleSheet("color: #c00000");
+    w.copies_bound->hide();
+    w.BevelButton1 = button(s, "BevelButton1", 1185, 276, 128, 87, "PRINT", {true, 20});
+    w.connect = button(s, "connect", 1185, 367, 126, 29, "connect IP", bold);
+    w.usb = place<QCheckBox>(s, "usb", 1118, 370, 64, 20, bold);
+    w.usb->setText("USB");
+    w.ip_address =
+        textField(s, "ip_address", 1185, 399, 126, 22, printerAddress, bold, Qt::AlignHCenter);
+    label(s, "Label09", 1206, 417, 73, 20, "IP address", bold, Qt::AlignHCenter);
+    w.BevelButton3 = button(s, "BevelButton3", 990, 449, 107, 22, "clear fields", bold);
+    w.save = button(s, "save", 1128, 449, 80, 20, "save", bold);
+    w.save->setDefault(true);
+    w.restore = button(s, "restore", 1233, 449, 80, 20, "restore", bold);
+
+    w.hcode = place<QPlainTextEdit>(s, "hcode", 990, 481, 321, 374, {false, 12});
+    w.hcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w.hcode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w.hcode->setTabChangesFocus(false);
+
+    w.error = label(s, "error", 480, 455, 259, 20, "can't connect to ethernet", {true, 20},
+                    Qt::AlignHCenter);
+    w.error->hide();
+    // The hidden canvas of the design: it is invalidated on every repaint and never shown.
+    w.img = place<QWidget>(s, "img", 545, 37, 340, 267);
+    w.img->hide();
+
+    w.dpi->setAccessibleName("DPI");
+    w.twidth->setAccessibleName("ticket width in inches");
+    w.tlength->setAccessibleName("ticket length in inches");
+    w.encoding->setAccessibleName("format");
+    w.copies->setAccessibleName("copies");
+    w.BevelButton1->setAccessibleName("print");
+    w.connect->setAccessibleName("connect IP");
+    w.usb->setAccessibleName("USB");
+    w.ip_address->setAccessibleName("IP address");
+    w.BevelButton3->setAccessibleName("clear fields");
+    w.save->setAccessibleName("save");
+    w.restore->setAccessibleName("restore");
+    w.hcode->setAccessibleName("command text");
+    w.error->setAccessibleName("connection error");
+    w.copies_bound->setAccessibleName("copies limit");
+}
+
+void createGridHeadings(QWidget* s)
+{
+    const Look normal{};
+    const Qt::Alignment centred = Qt::AlignHCenter;
+    label(s, "StaticText17", 20, 465, 32, 20, "row", normal, centred);
+    label(s, "StaticText89", 95, 464, 33, 20, "col", normal, centred);
+    label(s, "Label02", 179, 458, 47, 20, "font", normal, centred);
+    label(s, "Label01", 239, 458, 27, 20, "ht", normal, centred);
+    label(s, "Label03", 271, 458, 27, 20, "w", normal, centred);
+    label(s, "Label05", 302, 458, 71, 20, "scale down", normal, centred);
+    label(s, "Label04", 374, 458, 56, 20, "rotation", normal, centred);
+    label(s, "StaticText18", 413, 457, 120, 20, "text", normal, centred);
+    label(s, "Label06", 764, 464, 71, 20, "increment", normal, centred);
+}
+
+void createGridRow(QWidget* s, EditorWidgets& w, int i)
+{
+    const GridTops& top = kGridTops[i];
+    const auto name = [&](const char* column) { return indexed(column, i).toLatin1(); };
+
+    w.row[i] = positionSlider(s, indexed("row", i), 10, top.row, 66, i == 16 ? 17 : 16);
+    w.column[i] = positionSlider(s, indexed("column", i), 88, top.column, 66, 17);
+    if (i >= 3 && i <= 10)
+        w.column[i]->setFocusPolicy(Qt::ClickFocus); // left out of Tab travel
+    w.font[i] = comboBox(s, name("font").constData(), 162, top.font, 73, 20, kFontList);
+    w.height[i] = textField(s, name("height").constData(), 239, top.height, 27, 17, "1",
+                            {false, 10}, Qt::AlignHCenter);
+    restrictToDigits(w.height[i], "00", 2);
+    const bool widthShifted = i >= 8 && i <= 10;
+    w.width[i] = textField(s, name("width").constData(), widthShifted ? 270 : 271, top.width, 27,
+                           17, "1", {false, 10}, Qt::AlignHCenter);
+    restrictToDigits(w.width[i], "00", 2);
+    w.sd[i] = textField(s, name("sd").constData(), 316, top.sd, 44, 17, "1", {false, 10},
+                        Qt::AlignHCenter);
+    restrictToDigits(w.sd[i], "0", 1);
+    const bool rotShifted = i == 0 || i == 8 || i == 12 || i == 13 || i == 17;
+    w.rot[i] = comboBox(s, name("rot").constData(), rotShifted ? 378 : 379, top.rot, 56, 17,
+                        kRotationList, {true});
+    w.msg[i] = textField(s, name("msg").constData(), 439, top.msg, 300, 17, QString(), {false, 10});
+    w.msg[i]->setMaxLength(INT_MAX);
+    // Made after the text field so that, once shown, it lies over the field's right end.
+    w.get_file[i] =
+        button(s, name("get_file").constData(), 664, top.get_file, 100, 17, "get graphics", {true});
+    w.get_file[i]->hide();
+    w.inc[i] = textField(s, name("inc").constData(), 778, top.inc, 44, 17, QString(), {false, 11},
+                         Qt::AlignHCenter);
+
+    w.row[i]->setAccessibleName(rowAccessibleName("row position", i));
+    w.column[i]->setAccessibleName(rowAccessibleName("column position", i));
+    w.font[i]->setAccessibleName(rowAccessibleName("font", i));
+    w.height[i]->setAccessibleName(rowAccessibleName("height", i));
+    w.width[i]->setAccessibleName(rowAccessibleName("width", i));
+    w.sd[i]->setAccessibleName(rowAccessibleName("scale down", i));
+    w.rot[i]->setAccessibleName(rowAccessibleName("rotation", i));
+    w.msg[i]->setAccessibleName(rowAccessibleName("text", i));
+    w.get_file[i]->setAccessibleName(rowAccessibleName("get graphics", i));
+    w.inc[i]->setAccessibleName(rowAccessibleName("increment", i));
+}
+
+} // namespace
+
+EditorWidgets createEditorWidgets(QWidget* surface, const QString& printerAddress)
+{
+    EditorWidgets widgets;
+    createSettings(surface, widgets, printerAddress);
+    createGridHeadings(surface);
+    for (int i = 0; i < kRows; ++i)
+        createGridRow(surface, widgets, i);
+    return widgets;
+}
+
+void setKeyboardOrder(const EditorWidgets& w)
+{
+    std::vector<QWidget*> order;
+    for (int i = 0; i < kRows; ++i) {
+        order.insert(order.end(), {w.row[i], w.column[i], w.font[i], w.height[i], w.width[i],
+                                   w.sd[i], w.rot[i], w.msg[i], w.get_file[i]});
+    }
+    order.insert(order.end(), {w.dpi, w.twidth, w.tlength, w.hcode, w.BevelButton1, w.ip_address,
+                               w.connect, w.BevelButton3, w.copies, w.encoding, w.save, w.restore});
+    order.insert(order.end(), w.inc.begin(), w.inc.end());
+    order.push_back(w.usb);
+    for (std::size_t k = 1; k < order.size(); ++k)
+        QWidget::setTabOrder(order[k - 1], order[k]);
+}
+
+} // namespace ombrel::editor

@@ -1,0 +1,89 @@
+// The program: reads the command line, makes sure there is a display to open the window
+// on, then starts the ticket editor.
+
+#include "editor_options.h"
+#include "main_window.h"
+#include "qt_dialogs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using ombrel::editor::EditorOptions;
+
+QStringList arguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+bool hasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return platformChosen || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setApplicationName("ombrel");
+
+    // The command line is read before the toolkit starts, so that --help works anywhere.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Ombrel ticket designer: lays out a ticket, shows its printer commands and a preview,\n"
+        "and sends it to a network ticket printer on TCP port 9100.");
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption printerOption(
+        "printer",
+        QStringLiteral("Printer address the window starts with and connects to, also used when "
+                       "the address field is left empty. Without this option the window uses "
+                       "the built-in address %1. To try the program without a printer, give "
+                       "127.0.0.1.")
+            .arg(QString::fromLatin1(ombrel::model::kBuiltInPrinterAddress)),
+        "ADDRESS");
+    parser.addOption(printerOption);
+    if (!parser.parse(arguments(argc, argv))) {
+        std::fprintf(stderr, "ombrel: %s\n", qPrintable(parser.errorText()));
+        return EXIT_FAILURE;
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "ombrel: unexpected argument '%s'; see ombrel --help\n",
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return EXIT_FAILURE;
+    }
+    if (!hasDisplay()) {
+        std::fputs("ombrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                   "unset); run it under a virtual display: xvfb-run -a ombrel --printer "
+                   "127.0.0.1\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+
+    EditorOptions options;
+    if (parser.isSet(printerOption))
+        options.printer_address = parser.value(printerOption);
+
+    QApplication app(argc, argv);
+    app.setObjectName("App");
+    ombrel::editor::QtDialogs dialogs;
+    ombrel::editor::MainWindow window(dialogs, options);
+    window.runOpeningStep();
+    return app.exec();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMenuBar>
+
+namespace ombrel::editor {
+
+// The menu bar "MenuBar1": a File menu (Print, Quit, Reports) and an Edit menu whose
+// commands act on the text of the focused field. Quit ends the application; Print and
+// the Reports items do nothing.
+class MenuBar : public QMenuBar
+{
+    Q_OBJECT
+
+public:
+    explicit MenuBar(QWidget* parent = nullptr);
+
+private:
+    void createFileMenu();
+    void createEditMenu();
+};
+
+} // namespace ombrel::editor

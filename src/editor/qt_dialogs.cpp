@@ -1,0 +1,39 @@
+#include "qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace ombrel::editor {
+
+std::optional<QString> QtDialogs::openFileName(QWidget* parent, const QString& filterText)
+{
+    // The filter texts the window passes ("text/bmp/pcx", "text/plain") name no file
+    // pattern, so they serve as the dialog's title and every file is offered.
+    const QString name = QFileDialog::getOpenFileName(parent, filterText);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const QString& defaultName)
+{
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), defaultName);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+bool QtDialogs::confirmPrint(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::showError(QWidget* parent, const QString& title, const QString& message)
+{
+    QMessageBox::warning(parent, title, message);
+}
+
+} // namespace ombrel::editor
