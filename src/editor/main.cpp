@@ -40,7 +40,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName("ombrel");
 
-    // The command line is read before the toolkit starts, so that --help works anywhere.
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Ombrel ticket designer: lays out a ticket, shows its printer commands and a preview,\n"
@@ -55,20 +54,15 @@ int main(int argc, char** argv)
             .arg(QString::fromLatin1(ombrel::model::kBuiltInPrinterAddress)),
         "ADDRESS");
     parser.addOption(printerOption);
-    if (!parser.parse(arguments(argc, argv))) {
-        std::fprintf(stderr, "ombrel: %s\n", qPrintable(parser.errorText()));
-        return EXIT_FAILURE;
-    }
-    if (parser.isSet(helpOption)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return EXIT_SUCCESS;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "ombrel: unexpected argument '%s'; see ombrel --help\n",
-                     qPrintable(parser.positionalArguments().constFirst()));
-        return EXIT_FAILURE;
-    }
     if (!hasDisplay()) {
+        // Without a display the toolkit cannot start; the command line is read here so
+        // that --help still answers.
+        const bool parsed = parser.parse(arguments(argc, argv));
+        if (parsed && parser.isSet(helpOption)) {
+            std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "ombrel")),
+                       stdout);
+            return EXIT_SUCCESS;
+        }
         std::fputs("ombrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                    "unset); run it under a virtual display: xvfb-run -a ombrel --printer "
                    "127.0.0.1\n",
@@ -76,12 +70,19 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
+    QApplication app(argc, argv);
+    app.setObjectName("App");
+    parser.process(app); // answers --help and rejects unknown options
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "ombrel: unexpected argument '%s'; see ombrel --help\n",
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return EXIT_FAILURE;
+    }
+
     EditorOptions options;
     if (parser.isSet(printerOption))
         options.printer_address = parser.value(printerOption);
 
-    QApplication app(argc, argv);
-    app.setObjectName("App");
     ombrel::editor::QtDialogs dialogs;
     ombrel::editor::MainWindow window(dialogs, options);
     window.runOpeningStep();
