@@ -1,0 +1,80 @@
+#include "layout_file_reader.h"
+
+#include "graphic_data.h"
+#include "position_character.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace ombrel::files {
+
+namespace {
+
+// Walks the bytes record by record. Past the end every record reads as empty.
+class RecordCursor
+{
+public:
+    explicit RecordCursor(std::string_view bytes) : bytes_(bytes) {}
+
+    std::string_view nextRecord() { return takeUntilEnd(at_); }
+
+    std::string_view nextPositionRecord()
+    {
+        if (at_ < bytes_.size() && bytes_[at_] == kRecordEnd)
+            return takeUntilEnd(at_ + 1);
+        return nextRecord();
+    }
+
+    std::string_view nextGraphicRecord()
+    {
+        const std::string_view rest = bytes_.substr(std::min(at_, bytes_.size()));
+        const std::optional<std::size_t> size = announcedGraphicSize(rest);
+        if (size && *size <= rest.size() && (*size == rest.size() || rest[*size] == kRecordEnd)) {
+            at_ += *size + 1;
+            return rest.substr(0, *size);
+        }
+        return nextRecord();
+    }
+
+private:
+    // The record from at_ to the first carriage return at or after searchFrom.
+    std::string_view takeUntilEnd(std::size_t searchFrom)
+    {
+        if (at_ >= bytes_.size())
+            return {};
+        std::size_t end = bytes_.find(kRecordEnd, std::min(searchFrom, bytes_.size()));
+        if (end == std::string_view::npos)
+            end = bytes_.size();
+        const std::string_view record = bytes_.substr(at_, end - at_);
+        at_ = end + 1;
+        return record;
+    }
+
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+LayoutFileContent readLayoutFile(std::string_view bytes)
+{
+    RecordCursor cursor(bytes);
+    LayoutFileContent content;
+    for (int& position : content.row)
+        position = rowPositionOf(cursor.nextPositionRecord());
+    for (int& position : content.column)
+        position = columnPositionOf(cursor.nextPositionRecord());
+    for (auto* group : {&content.font, &content.height, &content.width, &content.sd, &content.rot,
+                        &content.msg}) {
+        for (std::string& text : *group)
+            text = cursor.nextRecord();
+    }
+    for (std::string* text : {&content.dpi, &content.tlength, &content.twidth, &content.encoding})
+        *text = cursor.nextRecord();
+    for (model::SharedBytes& data : content.graphics)
+        data = model::SharedBytes(std::string(cursor.nextGraphicRecord()));
+    return content;
+}
+
+} // namespace ombrel::files
