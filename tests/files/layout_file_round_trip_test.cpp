@@ -3,6 +3,7 @@
 #include "files/layout_file_writer.h"
 #include "test_files.h"
 
+#include "generator/generation_pass.h"
 #include "model/layout_writer.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,32 @@ TEST(LayoutFileRoundTrip, RealBmpAndPcxGraphicsHoldingByte13ComeBack)
     expectSavedMembersEqual(restored, saved);
     expectUnsavedMembersKept(restored);
     EXPECT_EQ(restored.graphics[18].size(), 2718u + std::string("<bmp><G2718>").size());
+}
+
+TEST(LayoutFileRoundTrip, RestoredLayoutGivesTheSameCommandTextAndPrintJob)
+{
+    model::TicketLayout saved = demonstrationLayout();
+    saved.copies = "2";
+    saved.rows[12].font = "BMP";
+    saved.rows[12].row = 13;
+    saved.rows[12].column = 128;
+    saved.graphics[12] = files::importGraphic("BMP", readTestFile("disc.bmp")).data;
+    saved.rows[13].msg = "Grüße 13~";
+    saved.rows[13].inc = "1";
+
+    // The same window after a restart: the members the file does not hold as they were,
+    // every saved member first emptied, then restored from the file.
+    model::TicketLayout restored = saved;
+    model::LayoutRecordWriter writer(restored);
+    files::writeLayoutFileContent(files::LayoutFileContent{}, writer);
+    files::writeLayoutFileContent(files::readLayoutFile(files::encodeLayoutFile(saved)), writer);
+
+    const generator::PassResult before = generator::runGenerationPass(saved, {});
+    const generator::PassResult after = generator::runGenerationPass(restored, {});
+    EXPECT_TRUE(after.hcode == before.hcode);
+    // Compared as a whole without printing megabytes of graphic bytes on failure.
+    EXPECT_TRUE(after.print_info.flatten() == before.print_info.flatten());
+    EXPECT_NE(before.print_info.flatten().find("<SP13,128><bmp><G2718>BM"), std::string::npos);
 }
 
 TEST(LayoutFileRoundTrip, GraphicsInEveryRowComeBack)
