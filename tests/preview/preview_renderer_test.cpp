@@ -1,6 +1,7 @@
 #include "preview/preview_renderer.h"
 #include "preview/recording_surface.h"
 
+#include "generator/generation_pass.h"
 #include "model/field_kind.h"
 #include "model/numeric_value.h"
 #include "model/ticket_layout.h"
@@ -490,6 +491,63 @@ TEST_F(PreviewRendererTest, HeldUpdateDrawsNothing)
     set(1, Row("F3").withMsg("T"));
     drawPass({0, 1}, true);
     EXPECT_TRUE(surface.calls().empty());
+}
+
+// Through the generation pass itself: what the copy loop and the update gate leave drawn.
+class PreviewPassTest : public PreviewRendererTest
+{
+protected:
+    void runPass()
+    {
+        PreviewRenderer renderer(surface, layout);
+        generator::runGenerationPass(layout, {}, &renderer);
+    }
+};
+
+TEST_F(PreviewPassTest, NoCopiesDrawsOnlyTheOutline)
+{
+    set(0, Row("F3").withMsg("AB"));
+    for (const char* copies : {"0", "", "x", "-3"}) {
+        SCOPED_TRACE(std::string("copies \"") + copies + "\"");
+        surface = RecordingSurface();
+        layout.copies = copies;
+        runPass();
+        const auto drawings = surface.drawings();
+        ASSERT_EQ(drawings.size(), 1u);
+        EXPECT_EQ(drawings[0].op, Op::DrawRectangle);
+        EXPECT_EQ(drawings[0].state.colour, 0xFF0000u);
+    }
+}
+
+TEST_F(PreviewPassTest, HeldUpdateLeavesTheSurfaceUntouched)
+{
+    set(0, Row("QR4").withMsg("T"));
+    layout.update = "no";
+    runPass();
+    EXPECT_TRUE(surface.calls().empty());
+}
+
+// Every copy draws rows 0 to 17 again at the same places; a numbered field shows the text
+// of each copy; a barcode with an increment counts the message as it read before its copy
+// increased it ("100" in copies 0 and 1, "1100" in copy 2).
+TEST_F(PreviewPassTest, EveryCopyDrawsEveryFieldAgain)
+{
+    layout.copies = "3";
+    set(0, Row("F3").withMsg("7~"));
+    set(1, Row("code39").withMsg("100"));
+    layout.rows[1].inc = "1000";
+    runPass();
+    const auto texts = drawn(Op::DrawTextShape);
+    ASSERT_EQ(texts.size(), 3u * model::kGeneratedRowCount);
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE("copy " + std::to_string(k));
+        const RecordedCall& first = texts[k * model::kGeneratedRowCount];
+        EXPECT_EQ(first.shape.text, std::to_string(7 + k));
+        EXPECT_EQ(first.args, texts[0].args);
+        const std::size_t xs = k < 2 ? 4 : 5;
+        EXPECT_EQ(texts[k * model::kGeneratedRowCount + 1].shape.text, std::string(xs, 'X'));
+    }
+    EXPECT_EQ(drawn(Op::DrawRectangle).size(), 1u);
 }
 
 } // namespace

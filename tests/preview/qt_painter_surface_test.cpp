@@ -1,3 +1,8 @@
+#include "generator/generation_pass.h"
+#include "model/demonstration_ticket.h"
+#include "model/layout_writer.h"
+#include "model/ticket_layout.h"
+#include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
 #include "preview/text_shape.h"
 
@@ -164,6 +169,55 @@ TEST(QtPainterSurfaceTest, HugeAndInfiniteGeometryStaysWithinTheDevice)
     const QRect ink = inkBounds(image);
     EXPECT_TRUE(image.rect().contains(ink));
     EXPECT_EQ(ink.topLeft(), QPoint(1000, 800)); // the big block, cut at the image's edge
+}
+
+int inkIn(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect within = area.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x)
+            count += qAlpha(image.pixel(x, y)) != 0;
+    }
+    return count;
+}
+
+// The demonstration ticket through the generation pass onto an image of the window's
+// size: ink along every field from its anchor in the direction it is turned, in the
+// empty stretch of the ticket none, and beyond the outline none at all.
+TEST(QtPainterSurfaceTest, DemonstrationTicketInksItsFieldsInsideTheTicket)
+{
+    model::TicketLayout layout;
+    model::LayoutRecordWriter writer(layout);
+    model::writeDemonstrationTicket(writer);
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        QtPainterSurface surface(painter);
+        PreviewRenderer renderer(surface, layout);
+        generator::runGenerationPass(layout, {}, &renderer);
+    }
+
+    constexpr double dot = 0.5462068965517242;
+    for (int i = 0; i <= 11; ++i) {
+        const model::FieldRow& row = layout.rows[i];
+        const QPoint anchor(qRound(row.column * 0.97 * dot), qRound(row.row * 0.999 * 0.98 * dot));
+        // A strip 40 long and 6 across, leaving the anchor the way the text runs.
+        QRect strip(anchor.x(), anchor.y() - 3, 40, 6);
+        if (row.rot == "+90")
+            strip = QRect(anchor.x() - 3, anchor.y(), 6, 40);
+        else if (row.rot == "-90")
+            strip = QRect(anchor.x() - 3, anchor.y() - 40, 6, 40);
+        else if (row.rot == "180")
+            strip = QRect(anchor.x() - 40, anchor.y() - 3, 40, 6);
+        EXPECT_GT(inkIn(image, strip), 20) << "row " << i << " " << row.font;
+    }
+    EXPECT_EQ(inkIn(image, QRect(450, 240, 170, 90)), 0);
+
+    // The page: the outline's rectangle, its pen inside it.
+    const QRect page(0, 0, 656, 360);
+    EXPECT_TRUE(page.contains(inkBounds(image)));
+    EXPECT_EQ(image.pixelColor(300, 2), QColor(0xFF, 0x00, 0x00)); // the outline itself
 }
 
 } // namespace
