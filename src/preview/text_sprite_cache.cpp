@@ -49,18 +49,27 @@ QPointF alignmentOffset(const TextShape& shape, const QFontMetricsF& metrics, co
 // The shape laid out: font, decoded text and the transform of its baseline origin.
 struct LaidOut
 {
-    QFont font;
+    const QFont& font;
     QString text;
     QTransform baseline;
     QRectF local_bounds; // everything the glyphs may cover, in text coordinates
 };
 
-LaidOut layOut(const TextShape& shape, const QTransform& placement)
+// The ink bounds cost a layout of their own; drawing directly needs none.
+enum class Bounds
 {
-    LaidOut result{screenFont(shape), decodedText(shape), {}, {}};
-    const QFontMetricsF metrics(result.font);
+    Skip,
+    Measure
+};
+
+LaidOut layOut(const TextShape& shape, const QTransform& placement, const QFont& font,
+               const QFontMetricsF& metrics, Bounds bounds)
+{
+    LaidOut result{font, decodedText(shape), {}, {}};
     const QPointF offset = alignmentOffset(shape, metrics, result.text);
     result.baseline = QTransform::fromTranslate(offset.x(), offset.y()) * placement;
+    if (bounds == Bounds::Skip)
+        return result;
     // The line box joined with the ink box, which italics and overhangs leave; a little
     // more for antialiased edges.
     const QRectF line(0, -metrics.ascent(), metrics.horizontalAdvance(result.text),
@@ -119,10 +128,23 @@ void TextSpriteCache::draw(QPainter& painter, const TextShape& shape, const QTra
     painter.drawImage(sprite.at, sprite.image);
 }
 
+const TextSpriteCache::Style& TextSpriteCache::styleOf(const TextShape& shape)
+{
+    StyleKey key{shape.face, shape.size, shape.bold, shape.italic};
+    auto found = styles_.find(key);
+    if (found == styles_.end()) {
+        QFont font = screenFont(shape);
+        QFontMetricsF metrics(font);
+        found = styles_.emplace(std::move(key), Style{std::move(font), std::move(metrics)}).first;
+    }
+    return found->second;
+}
+
 void TextSpriteCache::drawDirectly(QPainter& painter, const TextShape& shape,
                                    const QTransform& placement)
 {
-    const LaidOut text = layOut(shape, placement);
+    const Style& style = styleOf(shape);
+    const LaidOut text = layOut(shape, placement, style.font, style.metrics, Bounds::Skip);
     drawLaidOut(painter, text, text.baseline);
 }
 
@@ -131,7 +153,8 @@ void TextSpriteCache::drawDirectly(QPainter& painter, const TextShape& shape,
 QImage TextSpriteCache::render(const TextShape& shape, const QTransform& placement,
                                const QRectF& limits, QPoint& at)
 {
-    const LaidOut text = layOut(shape, placement);
+    const Style& style = styleOf(shape);
+    const LaidOut text = layOut(shape, placement, style.font, style.metrics, Bounds::Measure);
     const QRect area = text.baseline.mapRect(text.local_bounds).intersected(limits).toAlignedRect();
     if (area.isEmpty())
         return {};

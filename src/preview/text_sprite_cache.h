@@ -2,6 +2,8 @@
 
 #include "text_shape.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPoint>
 #include <QRectF>
@@ -9,7 +11,9 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 class QPainter;
@@ -47,11 +51,20 @@ private:
         QPoint at;
     };
 
-    static QImage render(const TextShape& shape, const QTransform& placement, const QRectF& limits,
-                         QPoint& at);
-    static void drawDirectly(QPainter& painter, const TextShape& shape,
-                             const QTransform& placement);
+    // A screen font and its metrics, made once per face, size and style.
+    using StyleKey = std::tuple<std::string, double, bool, bool>;
+    struct Style
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
 
+    const Style& styleOf(const TextShape& shape);
+    QImage render(const TextShape& shape, const QTransform& placement, const QRectF& limits,
+                  QPoint& at);
+    void drawDirectly(QPainter& painter, const TextShape& shape, const QTransform& placement);
+
+    std::map<StyleKey, Style> styles_;
     std::unordered_map<Key, Sprite, KeyHash> sprites_;
     std::size_t bytes_ = 0;
 };
