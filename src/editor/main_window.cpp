@@ -2,6 +2,8 @@
 
 #include "copy_start_recorder.h"
 #include "menu_bar.h"
+#include "preview/preview_renderer.h"
+#include "preview/qt_painter_surface.h"
 #include "ticket_surface.h"
 
 #include <QKeyEvent>
@@ -68,7 +70,9 @@ void MainWindow::runPass()
     std::vector<std::size_t> copyStarts;
     try {
         QPainter painter(&image);
-        CopyStartRecorder recorder(nullptr);
+        preview::QtPainterSurface drawing(painter);
+        preview::PreviewRenderer renderer(drawing, layout_);
+        CopyStartRecorder recorder(&renderer);
         result = generator::runGenerationPass(layout_, printerSocketState(), &recorder);
         copyStarts = recorder.copyStarts();
     } catch (const std::exception&) {
