@@ -1,0 +1,235 @@
+#include "editor_window_fixture.h"
+
+#include "generator/generation_pass.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+namespace ombrel::editor::test {
+namespace {
+
+class FieldEditingTest : public EditorWindowTest
+{
+protected:
+    QLineEdit* msg(int i) const { return find<QLineEdit>(QString("msg%1").arg(i)); }
+    QComboBox* font(int i) const { return find<QComboBox>(QString("font%1").arg(i)); }
+    QSlider* slider(const char* column, int i) const
+    {
+        return find<QSlider>(QString::fromLatin1(column) + QString::number(i));
+    }
+
+    // The pane shows what one pass makes of the layout the window holds.
+    void expectPaneMatchesLayout() const
+    {
+        const generator::PassResult pass = generator::runGenerationPass(window->layout(), {});
+        EXPECT_EQ(pane().toStdString(), pass.hcode);
+    }
+
+    void selectAllAndType(QWidget* widget, const QString& text)
+    {
+        focus(widget);
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget, text);
+    }
+
+    // Key by key, as a keyboard with accented letters would send them.
+    static void type(QWidget* widget, const QString& text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(widget, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+};
+
+TEST_F(FieldEditingTest, TypingInATextUpdatesThePaneAtOnce)
+{
+    const QImage before = window->previewImage();
+    focus(msg(3));
+    QTest::keyClick(msg(3), Qt::Key_End);
+    QTest::keyClicks(msg(3), "X");
+    EXPECT_EQ(passes(), 1);
+    EXPECT_TRUE(pane().contains("TEST MESSAGE FOR FONT F11X<RC210,10>"));
+    EXPECT_EQ(window->layout().rows[3].msg, "TEST MESSAGE FOR FONT F11X");
+    EXPECT_NE(window->previewImage(), before);
+    expectPaneMatchesLayout();
+}
+
+struct FilterCase
+{
+    const char* font;
+    QString typed;  // key by key
+    QString pasted; // in one piece, after the typed keys
+    QString kept;
+};
+
+TEST_F(FieldEditingTest, ResidentFontsDropATrailingCharacterAbove127)
+{
+    const QChar e_acute(0xE9);
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const FilterCase cases[] = {
+        {"F2", "caf" + QString(e_acute), "", "caf"},
+        {"F2", "", QString(e_acute) + "1", QString(e_acute) + "1"},
+        {"F2", "", "ab" + QString(e_acute) + e_acute, "ab"},
+        {"f12", "caf" + QString(e_acute), "", "caf"},
+        {"F11", "", "a" + smiley, "a"},
+        {"F13", "caf" + QString(e_acute), "", "caf" + QString(e_acute)},
+        {"RTF1", QString(e_acute), "", QString(e_acute)},
+        {"code39", "", "1" + QString(e_acute), "1" + QString(e_acute)},
+    };
+    int index = 0;
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << index++ << ", font " << c.font);
+        font(12)->setCurrentText(c.font);
+        msg(12)->clear();
+        focus(msg(12));
+        type(msg(12), c.typed);
+        if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(msg(12), Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(msg(12)->text(), c.kept);
+        EXPECT_EQ(window->layout().rows[12].msg, c.kept.toStdString());
+        expectPaneMatchesLayout();
+    }
+}
+
+TEST_F(FieldEditingTest, TextsNeverHoldALineBreak)
+{
+    msg(3)->setText("a\rb\nc");
+    EXPECT_EQ(msg(3)->text(), "abc");
+    EXPECT_EQ(window->layout().rows[3].msg, "abc");
+    font(3)->setCurrentText("F\r3");
+    EXPECT_EQ(window->layout().rows[3].font, "F3");
+    expectPaneMatchesLayout();
+}
+
+TEST_F(FieldEditingTest, ResolutionAndTicketSizeSetTheSliderLimits)
+{
+    auto expectLimits = [this](int row, int column) {
+        for (int i = 0; i < model::kFieldRowCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(slider("row", i)->maximum(), row);
+            EXPECT_EQ(slider("column", i)->maximum(), column);
+        }
+    };
+    auto* dpi = find<QComboBox>("dpi");
+    dpi->setCurrentIndex(1); // "300"
+    expectLimits(991, 1801);
+    EXPECT_EQ(passes(), 1);
+    EXPECT_EQ(slider("column", 8)->value(), 1187); // a raised limit moves no position
+
+    selectAllAndType(dpi, "600");
+    expectLimits(659, 1189);
+
+    // Width sets only the row limit, length only the column limit, once focus leaves.
+    auto* twidth = find<QLineEdit>("twidth");
+    auto* tlength = find<QLineEdit>("tlength");
+    selectAllAndType(twidth, "4");
+    expectLimits(659, 1189);
+    focus(tlength);
+    expectLimits(812, 1189);
+    QTest::keyClick(tlength, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(tlength, "2");
+    focus(msg(0));
+    expectLimits(812, 377);
+    // A lowered limit holds the positions above it, and the pane shows them so.
+    EXPECT_EQ(slider("column", 8)->value(), 377);
+    EXPECT_EQ(window->layout().rows[8].column, 377);
+    expectPaneMatchesLayout();
+}
+
+TEST_F(FieldEditingTest, AHeightEditRegeneratesOnlyWhenFocusLeaves)
+{
+    auto* height = find<QLineEdit>("height0");
+    selectAllAndType(height, "3");
+    EXPECT_EQ(passes(), 0);
+    EXPECT_TRUE(pane().startsWith("<RC10,10><F2>"));
+    QTest::keyClick(height, Qt::Key_Tab);
+    EXPECT_EQ(passes(), 1);
+    EXPECT_TRUE(pane().startsWith("<RC10,10><HW3,1><F2>"));
+}
+
+TEST_F(FieldEditingTest, ClearFieldsEmptiesTheTextsWithOnePass)
+{
+    font(3)->setCurrentText("BMP");
+    resetPasses();
+    find<QPushButton>("BevelButton3")->click();
+    EXPECT_EQ(passes(), 1);
+    for (int i = 0; i < model::kFieldRowCount - 1; ++i)
+        EXPECT_EQ(msg(i)->text(), "") << "row " << i;
+    EXPECT_EQ(msg(18)->text(), " ");
+    EXPECT_FALSE(pane().contains("TEST"));
+    EXPECT_TRUE(find<QPushButton>("get_file3")->isVisible()); // the kind did not change
+    EXPECT_EQ(window->layout().rows[11].font, "code39");
+    expectPaneMatchesLayout();
+}
+
+TEST_F(FieldEditingTest, GraphicKindsShowTheGraphicButton)
+{
+    const struct
+    {
+        const char* font;
+        bool shown;
+    } cases[] = {{"BMP", true},   {"F2", false},   {"pcx", true},   {"jpg", true},
+                 {" JPEG", true}, {"JPEG", false}, {"bmp2", false}, {"QR4", false}};
+    auto* button = find<QPushButton>("get_file3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        font(3)->setCurrentText(c.font);
+        EXPECT_EQ(button->isVisible(), c.shown);
+        EXPECT_EQ(window->layout().rows[3].get_file, c.shown);
+    }
+    font(3)->setCurrentIndex(26); // "BMP", picked from the list
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(msg(3)->text(), "TEST MESSAGE FOR FONT F11");
+}
+
+TEST_F(FieldEditingTest, AnIncrementAdvancesOncePerPass)
+{
+    msg(12)->setText("100");
+    find<QLineEdit>("inc12")->setText("5");
+    find<QLineEdit>("copies")->setText("3");
+    resetPasses();
+    slider("row", 12)->setValue(1);
+    EXPECT_EQ(passes(), 1);
+    EXPECT_EQ(msg(12)->text(), "110");
+    EXPECT_EQ(window->layout().rows[12].msg, "110");
+    // Each copy is a paragraph of the pane.
+    const QStringList copies = pane().split('\n');
+    ASSERT_EQ(copies.size(), 3);
+    EXPECT_TRUE(copies[0].contains("<RC1,0><HW1,1><SD1>100<RC0,0>"));
+    EXPECT_TRUE(copies[1].contains("<RC1,0><HW1,1><SD1>105<RC0,0>"));
+    EXPECT_TRUE(copies[2].contains("<RC1,0><HW1,1><SD1>110<RC0,0>"));
+
+    slider("row", 12)->setValue(2);
+    EXPECT_EQ(passes(), 2);
+    EXPECT_EQ(msg(12)->text(), "120");
+}
+
+TEST_F(FieldEditingTest, ACopyCountBeyondTheBoundIsShown)
+{
+    auto* note = find<QLabel>("copies_bound");
+    auto* copies = find<QLineEdit>("copies");
+    EXPECT_FALSE(note->isVisible());
+    copies->setText(QString::number(generator::kMaxCopies + 1));
+    slider("row", 12)->setValue(1);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QString::number(generator::kMaxCopies)));
+    EXPECT_FALSE(copies->toolTip().isEmpty());
+    copies->setText("2");
+    slider("row", 12)->setValue(2);
+    EXPECT_FALSE(note->isVisible());
+}
+
+} // namespace
+} // namespace ombrel::editor::test
