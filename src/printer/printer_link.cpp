@@ -1,0 +1,129 @@
+#include "printer_link.h"
+
+#include "socket_error_code.h"
+#include "socket_error_message.h"
+
+#include <QNetworkProxy>
+
+namespace ombrel::printer {
+
+namespace {
+
+// Open_TCP's pause: a count from 1 to 9999 with nothing else done.
+void countPause()
+{
+    // The empty statement that uses the counter keeps the compiler from dropping the loop.
+    for (int i = 1; i <= 9999; ++i)
+        asm volatile("" : : "r"(i));
+}
+
+} // namespace
+
+PrinterLink::PrinterLink(QString fallback_address, QObject* parent, quint16 port)
+    : QObject(parent), socket_(this), writer_(socket_, this),
+      fallback_address_(std::move(fallback_address)), port_(port)
+{
+    socket_.setObjectName(QStringLiteral("TCPSocket1"));
+    // The printer is reached directly; a proxy from the environment must not intervene.
+    socket_.setProxy(QNetworkProxy::NoProxy);
+    connect(&socket_, &QTcpSocket::connected, this, &PrinterLink::connected);
+    connect(&socket_, &QTcpSocket::readyRead, this, &PrinterLink::discardIncoming);
+    connect(&socket_, &QTcpSocket::errorOccurred, this, &PrinterLink::onSocketError);
+    connect(&writer_, &PrintJobWriter::jobWritten, this, &PrinterLink::jobWritten);
+    connect(&writer_, &PrintJobWriter::stopped, this, &PrinterLink::jobStopped);
+}
+
+std::uint32_t PrinterLink::openTcp(const QString& typed_address)
+{
+    remote_address_ = typed_address.isEmpty() ? fallback_address_ : typed_address;
+    if (socket_.state() != QAbstractSocket::UnconnectedState)
+        socket_.abort();
+    startConnecting();
+    countPause();
+    socket_.flush();
+    return isConnected() ? kOpenedColour : kNotOpenedColour;
+}
+
+void PrinterLink::flushAndClose()
+{
+    socket_.flush();
+    writer_.stop();
+    socket_.close();
+    // With bytes still queued the socket would linger in its closing state and refuse the
+    // next connection attempt.
+    if (socket_.state() != QAbstractSocket::UnconnectedState)
+        socket_.abort();
+}
+
+void PrinterLink::reconnect()
+{
+    switch (socket_.state()) {
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+    case QAbstractSocket::ConnectedState:
+        return;
+    case QAbstractSocket::UnconnectedState:
+        break;
+    default:
+        socket_.abort();
+        break;
+    }
+    startConnecting();
+}
+
+void PrinterLink::send(model::PrintJob job)
+{
+    if (!isConnected())
+        return;
+    writer_.write(std::move(job));
+    socket_.flush();
+}
+
+void PrinterLink::poll()
+{
+    discardIncoming();
+    if (isConnected())
+        socket_.flush();
+}
+
+bool PrinterLink::isConnected() const
+{
+    return socket_.state() == QAbstractSocket::ConnectedState && !remote_address_.isEmpty();
+}
+
+QString PrinterLink::lastErrorMessage() const
+{
+    const std::string_view message = socketErrorMessage(last_error_code_);
+    return QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+}
+
+void PrinterLink::startConnecting()
+{
+    socket_.connectToHost(remote_address_, port_);
+}
+
+void PrinterLink::onSocketError(QAbstractSocket::SocketError error)
+{
+    const bool was_connected = socket_.state() == QAbstractSocket::ConnectedState;
+    last_error_code_ = socketErrorCode(error, was_connected);
+    // The socket reports an error before it drops the connection; the window hears of it
+    // after the socket has settled.
+    QMetaObject::invokeMethod(
+        this,
+        [this, code = last_error_code_] {
+            emit errorOccurred(code);
+            poll();
+        },
+        Qt::QueuedConnection);
+}
+
+void PrinterLink::discardIncoming()
+{
+    const qint64 available = socket_.bytesAvailable();
+    if (available <= 0)
+        return;
+    socket_.skip(available);
+    emit dataAvailable();
+}
+
+} // namespace ombrel::printer

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/print_job.h"
+#include "print_job_writer.h"
+
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+
+#include <cstdint>
+
+namespace ombrel::printer {
+
+// Printers take their jobs on this port.
+inline constexpr quint16 kPrinterPort = 9100;
+
+// Text colours of the printer address field at the end of Open_TCP.
+inline constexpr std::uint32_t kOpenedColour = 0x00AAFF;
+inline constexpr std::uint32_t kNotOpenedColour = 0xFF0000;
+
+// The window's connection to the printer: the socket `TCPSocket1`, the address it was last
+// pointed at, the last error, and the job going out. Everything runs on the GUI thread and
+// nothing here waits for the network.
+class PrinterLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `fallback_address` is used when the address field is empty. The port is the printer
+    // port; only tests pass another one.
+    explicit PrinterLink(QString fallback_address, QObject* parent = nullptr,
+                         quint16 port = kPrinterPort);
+
+    void setFallbackAddress(const QString& address) { fallback_address_ = address; }
+    const QString& fallbackAddress() const { return fallback_address_; }
+    quint16 port() const { return port_; }
+
+    // Open_TCP: points the socket at `typed_address` as typed (the fallback address when it
+    // is empty), starts connecting without waiting, pauses for a count of 9999, flushes,
+    // and returns the colour for the address field. A connection still being set up counts
+    // as not connected.
+    std::uint32_t openTcp(const QString& typed_address);
+
+    // The first two steps of "connect IP": send what the socket can take now, then close.
+    // Bytes the socket could not take and the rest of a job going out are dropped, so that
+    // the socket is closed when this returns.
+    void flushAndClose();
+
+    // The print button's new attempt, with the address the socket already holds. An attempt
+    // still under way is left to finish.
+    void reconnect();
+
+    // Writes the job to the printer and flushes; returns at once while the job streams out
+    // behind any job still going out. Does nothing unless connected.
+    void send(model::PrintJob job);
+
+    // Lets the socket process what is pending now without waiting: bytes the printer sent
+    // are discarded and queued bytes are handed to the network as far as it takes them.
+    void poll();
+
+    bool isConnected() const;
+    // The address the socket was last pointed at; empty before the first Open_TCP.
+    const QString& remoteAddress() const { return remote_address_; }
+    int lastErrorCode() const { return last_error_code_; }
+    QString lastErrorMessage() const;
+    bool isSending() const { return writer_.busy(); }
+
+    QTcpSocket& socket() { return socket_; }
+
+signals:
+    // The connection is up.
+    void connected();
+    // The printer sent bytes; they have been discarded already.
+    void dataAvailable();
+    // The socket reported an error; lastErrorCode() holds its code. Delivered once the
+    // socket has settled, so isConnected() already tells whether the connection survived.
+    // When every receiver has returned, the link polls the socket once.
+    void errorOccurred(int code);
+    // A job's last byte has been handed to the socket.
+    void jobWritten();
+    // The connection ended before a job went out whole; the rest of it is dropped.
+    void jobStopped(qint64 bytes_dropped);
+
+private:
+    void onSocketError(QAbstractSocket::SocketError error);
+    void discardIncoming();
+    void startConnecting();
+
+    QTcpSocket socket_;
+    PrintJobWriter writer_;
+    QString fallback_address_;
+    QString remote_address_;
+    quint16 port_;
+    int last_error_code_ = 0;
+};
+
+} // namespace ombrel::printer
