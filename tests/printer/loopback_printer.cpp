@@ -1,0 +1,60 @@
+#include "loopback_printer.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace ombrel::printer::test_support {
+
+LoopbackPrinter::LoopbackPrinter() : LoopbackPrinter(Behaviour()) {}
+
+LoopbackPrinter::LoopbackPrinter(Behaviour behaviour) : behaviour_(std::move(behaviour))
+{
+    connect(&server_, &QTcpServer::newConnection, this, &LoopbackPrinter::accept);
+    server_.listen(QHostAddress::LocalHost, 0);
+}
+
+qint64 LoopbackPrinter::unsentReplyBytes() const
+{
+    return peer_ ? peer_->bytesToWrite() : 0;
+}
+
+void LoopbackPrinter::accept()
+{
+    while (QTcpSocket* next = server_.nextPendingConnection()) {
+        if (peer_)
+            peer_->deleteLater();
+        peer_ = next;
+        ++connections_;
+        received_.clear();
+        connect(peer_, &QTcpSocket::readyRead, this, &LoopbackPrinter::read);
+        if (!behaviour_.greeting.isEmpty())
+            peer_->write(behaviour_.greeting);
+    }
+}
+
+void LoopbackPrinter::read()
+{
+    auto* socket = qobject_cast<QTcpSocket*>(sender());
+    if (socket != peer_) {
+        socket->readAll();
+        return;
+    }
+    received_ += peer_->readAll();
+    if (behaviour_.hang_up_after >= 0 && received_.size() >= behaviour_.hang_up_after) {
+        peer_->abort();
+        return;
+    }
+    if (!behaviour_.reply.isEmpty())
+        peer_->write(behaviour_.reply);
+}
+
+quint16 closedLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace ombrel::printer::test_support

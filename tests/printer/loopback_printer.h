@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace ombrel::printer::test_support {
+
+// A printer stand-in on 127.0.0.1 at a port of its own: it records what arrives and, when
+// asked, talks back or hangs up part-way through a job.
+class LoopbackPrinter : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Behaviour
+    {
+        QByteArray greeting;       // written once a connection is accepted
+        QByteArray reply;          // written back after every read
+        qint64 hang_up_after = -1; // close the connection once this many bytes arrived
+    };
+
+    LoopbackPrinter();
+    explicit LoopbackPrinter(Behaviour behaviour);
+
+    bool listening() const { return server_.isListening(); }
+    quint16 port() const { return server_.serverPort(); }
+    int connections() const { return connections_; }
+    // Bytes received on the current or last connection.
+    const QByteArray& received() const { return received_; }
+    // Status bytes not yet taken by the other side.
+    qint64 unsentReplyBytes() const;
+
+private:
+    void accept();
+    void read();
+
+    Behaviour behaviour_;
+    QTcpServer server_;
+    QTcpSocket* peer_ = nullptr;
+    QByteArray received_;
+    int connections_ = 0;
+};
+
+// A loopback port on which nothing listens, so that connecting there is refused.
+quint16 closedLoopbackPort();
+
+} // namespace ombrel::printer::test_support
