@@ -3,6 +3,7 @@
 
 #include "editor_options.h"
 #include "main_window.h"
+#include "model/memory_reuse.h"
 #include "qt_dialogs.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
+    ombrel::model::keepFreedMemoryForReuse();
     QCoreApplication::setApplicationName("ombrel");
 
     QCommandLineParser parser;

@@ -64,8 +64,7 @@ void MainWindow::requestRepaint()
 void MainWindow::runPass()
 {
     passRunning_ = true;
-    QImage& image = surface_->preview();
-    image.fill(Qt::transparent);
+    QImage& image = surface_->beginPreview();
     generator::PassResult result;
     std::vector<std::size_t> copyStarts;
     try {
@@ -86,7 +85,7 @@ void MainWindow::runPass()
     setAddressColour(result.ip_address_colour);
     showCopiesBound(result.copies_requested, result.copies_generated);
     passRunning_ = false;
-    surface_->update();
+    surface_->showPreview();
     emit passFinished();
 }
 

@@ -3,18 +3,65 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 namespace ombrel::editor {
 
 TicketSurface::TicketSurface(QWidget* parent)
-    : QWidget(parent), preview_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied)
+    : QWidget(parent), shown_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied),
+      drawing_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied)
 {
-    preview_.fill(Qt::transparent);
+    shown_.fill(Qt::transparent);
+}
+
+QImage& TicketSurface::beginPreview()
+{
+    drawing_.fill(Qt::transparent);
+    return drawing_;
+}
+
+void TicketSurface::showPreview()
+{
+    const QRect changed = differingArea(shown_, drawing_);
+    std::swap(shown_, drawing_);
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void TicketSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), preview_, event->rect());
+    painter.drawImage(event->rect(), shown_, event->rect());
+}
+
+QRect differingArea(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return a.rect().united(b.rect());
+    const int width = a.width();
+    const auto lineBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    int top = -1, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::memcmp(p, q, lineBytes) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x = 0;
+        while (x < left && p[x] == q[x])
+            ++x;
+        left = std::min(left, x);
+        x = width - 1;
+        while (x > right && p[x] == q[x])
+            --x;
+        right = std::max(right, x);
+    }
+    if (top < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace ombrel::editor

@@ -17,9 +17,13 @@ public:
 
     explicit TicketSurface(QWidget* parent = nullptr);
 
-    // The image the generation pass draws into: transparent, the content area's size.
-    QImage& preview() { return preview_; }
-    const QImage& preview() const { return preview_; }
+    // A transparent image of the content area's size for the next preview to be drawn in.
+    QImage& beginPreview();
+    // Shows the preview drawn since beginPreview, repainting only the area where it differs
+    // from the one shown before, so that the controls elsewhere are left alone.
+    void showPreview();
+
+    const QImage& preview() const { return shown_; }
 
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
@@ -27,7 +31,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage preview_;
+    QImage shown_;
+    QImage drawing_;
 };
+
+// The smallest rectangle holding every pixel where two images of one size differ.
+QRect differingArea(const QImage& a, const QImage& b);
 
 } // namespace ombrel::editor

@@ -1,0 +1,123 @@
+// How long the editor takes from a keystroke to a painted frame, and from start to the
+// first painted frame. Runs offscreen; the printer address is a closed port on 127.0.0.1.
+
+#include "editor/dialogs.h"
+#include "editor/main_window.h"
+#include "model/memory_reuse.h"
+
+#include <QApplication>
+#include <QHostAddress>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTcpServer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using ombrel::editor::Dialogs;
+using ombrel::editor::EditorOptions;
+using ombrel::editor::MainWindow;
+
+class NoDialogs : public Dialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
+    bool confirmPrint(QPrinter&) override { return false; }
+    void showError(QWidget*, const QString&, const QString&) override {}
+};
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    ombrel::model::keepFreedMemoryForReuse(); // as the program does at start
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "editor_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives until the process ends
+}
+
+// A key pressed and released on the widget, as the keyboard delivers it.
+void pressKey(QWidget* widget, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Paints what the last change left to repaint, as the event loop does before the next
+// frame: the changed part of the preview and the controls that changed.
+void paintFrame()
+{
+    QApplication::processEvents();
+}
+
+EditorOptions loopbackOptions()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    EditorOptions options;
+    options.printer_address = "127.0.0.1";
+    options.printer_port = server.serverPort();
+    return options;
+}
+
+// Type a letter into row 3's text and take it out again, alternately: each keystroke
+// regenerates the command text and the preview, then the window paints its next frame.
+void BM_KeystrokeToPaintedFrame(benchmark::State& state)
+{
+    ensureApplication();
+    NoDialogs dialogs;
+    MainWindow window(dialogs, loopbackOptions());
+    window.runOpeningStep();
+    window.findChild<QLineEdit*>("copies")->setText(QString::number(state.range(0)));
+    auto* msg = window.findChild<QLineEdit*>("msg3");
+    msg->setFocus();
+    pressKey(msg, Qt::Key_End);
+    QApplication::processEvents();
+
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            pressKey(msg, Qt::Key_Backspace);
+        else
+            pressKey(msg, Qt::Key_X, "X");
+        typed = !typed;
+        paintFrame();
+    }
+    state.counters["copies"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_KeystrokeToPaintedFrame)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// From creating the window to its first painted frame, the demonstration ticket drawn.
+void BM_StartupToFirstPaintedFrame(benchmark::State& state)
+{
+    ensureApplication();
+    NoDialogs dialogs;
+    const EditorOptions options = loopbackOptions();
+    for (auto _ : state) {
+        auto window = std::make_unique<MainWindow>(dialogs, options);
+        window->runOpeningStep();
+        paintFrame();
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstPaintedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
