@@ -65,10 +65,11 @@ int main(int argc, char** argv)
                        stdout);
             return EXIT_SUCCESS;
         }
-        std::fputs("ombrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
-                   "unset); run it under a virtual display: xvfb-run -a ombrel --printer "
-                   "127.0.0.1\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "ombrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY "
+                     "are unset); run it under a virtual display: xvfb-run -a %s --printer "
+                     "127.0.0.1\n",
+                     argc > 0 ? argv[0] : "ombrel");
         return EXIT_FAILURE;
     }
 
