@@ -185,7 +185,9 @@ TEST_F(FieldEditingTest, GraphicKindsShowTheGraphicButton)
     auto* button = find<QPushButton>("get_file3");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font);
+        resetPasses();
         font(3)->setCurrentText(c.font);
+        EXPECT_EQ(passes(), 1); // one notification per change, typed or set
         EXPECT_EQ(button->isVisible(), c.shown);
         EXPECT_EQ(window->layout().rows[3].get_file, c.shown);
     }

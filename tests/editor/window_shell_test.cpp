@@ -8,6 +8,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace ombrel::editor::test {
 namespace {
@@ -127,6 +130,29 @@ TEST_F(EditorWindowTest, EditMenuWorksOnTheFocusedText)
     find<QAction>("EditPaste")->trigger();
     EXPECT_EQ(window->layout().rows[0].msg, "TEST MESSAGE FOR FONT F2TEST MESSAGE FOR FONT F2");
     EXPECT_TRUE(pane().startsWith("<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2TEST"));
+}
+
+// Runs the event loop until the program ends; true when it ended within a few seconds.
+bool programEndsAfter(const std::function<void()>& step)
+{
+    bool timedOut = false;
+    QTimer::singleShot(0, step);
+    QTimer::singleShot(5000, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    QApplication::exec();
+    return !timedOut;
+}
+
+TEST_F(EditorWindowTest, QuitEndsTheProgram)
+{
+    EXPECT_TRUE(programEndsAfter([this] { find<QAction>("FileQuit")->trigger(); }));
+}
+
+TEST_F(EditorWindowTest, ClosingTheWindowEndsTheProgram)
+{
+    EXPECT_TRUE(programEndsAfter([this] { window->close(); }));
 }
 
 } // namespace
