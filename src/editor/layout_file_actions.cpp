@@ -1,14 +1,118 @@
 // The layout file's and the graphic import's side of the window: the "save", "restore"
-// and "get graphics" buttons. These are placeholders; the layout files replace them.
+// and "get graphics" buttons. A cancelled dialog or a file that cannot be had changes
+// nothing; a failure is told in one message naming the file and the reason.
 
 #include "main_window.h"
 
+#include "whole_file.h"
+
+#include "files/file_size_bounds.h"
+#include "files/graphic_import.h"
+#include "files/layout_file_reader.h"
+#include "files/layout_file_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
 namespace ombrel::editor {
 
-void MainWindow::save_Action() {}
+namespace {
 
-void MainWindow::restore_Action() {}
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
-void MainWindow::get_file_Action(int) {}
+QString failureText(const QString& what, const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 \"%2\": %3.").arg(what, nativePath(path), reason);
+}
+
+} // namespace
+
+void MainWindow::save_Action()
+{
+    const std::string bytes = files::encodeLayoutFile(layout_);
+    if (bytes.size() > files::kMaxLayoutFileSize) {
+        // Restore would refuse such a file; better to say so now than when it is needed.
+        dialogs_.showError(
+            this, QStringLiteral("Layout not saved"),
+            QStringLiteral("The layout holds %1, more than the %2 a layout file may hold. "
+                           "Remove a graphic or shorten a text, then save again.")
+                .arg(dataSizeText(bytes.size()), dataSizeText(files::kMaxLayoutFileSize)));
+        return;
+    }
+    const std::optional<QString> path = dialogs_.saveFileName(this, QStringLiteral("MyInfo.txt"));
+    if (!path)
+        return;
+    if (const QString reason = replaceFile(*path, bytes); !reason.isEmpty())
+        dialogs_.showError(
+            this, QStringLiteral("Layout not saved"),
+            failureText(QStringLiteral("Could not save the layout to"), *path, reason));
+}
+
+void MainWindow::restore_Action()
+{
+    const std::optional<QString> path = dialogs_.openFileName(this, QStringLiteral("text/bmp/pcx"));
+    if (!path)
+        return;
+    const WholeFile file = readWholeFile(*path, files::kMaxLayoutFileSize);
+    if (!file.read()) {
+        dialogs_.showError(
+            this, QStringLiteral("Layout not restored"),
+            failureText(QStringLiteral("Could not restore the layout from"), *path, file.failure));
+        return;
+    }
+    // The whole file is read into a record first, so that nothing is written unless all of
+    // it can be.
+    files::LayoutFileContent content;
+    try {
+        content = files::readLayoutFile(file.bytes);
+    } catch (const std::exception&) {
+        dialogs_.showError(this, QStringLiteral("Layout not restored"),
+                           failureText(QStringLiteral("Could not restore the layout from"), *path,
+                                       QStringLiteral("there is not enough memory")));
+        return;
+    }
+
+    // Each member goes through its control as a user's edit would; the handlers it raises
+    // return at once while update reads "no".
+    layout_.update = "no";
+    files::writeLayoutFileContent(content, writer_);
+    layout_.update = "yes";
+    requestRepaint();
+}
+
+void MainWindow::get_file_Action(int b)
+{
+    const std::optional<QString> path = dialogs_.openFileName(this, QStringLiteral("text/plain"));
+    if (!path)
+        return;
+    WholeFile file = readWholeFile(*path, files::kMaxGraphicFileSize);
+    if (!file.read()) {
+        dialogs_.showError(
+            this, QStringLiteral("Graphic not read"),
+            failureText(QStringLiteral("Could not read the graphic"), *path, file.failure));
+        return;
+    }
+    const files::GraphicImport import = files::importGraphic(layout_.rows.at(b).font, file.bytes);
+
+    // The two writes of the row's text raise its handler like a user's edit; their repaint
+    // requests give way to the one below, made when the row is complete.
+    ++repaintsHeld_;
+    writer_.setMsg(b, "");
+    writer_.setMsg(b, nativePath(*path).toStdString());
+    --repaintsHeld_;
+    layout_.file_length = static_cast<std::int64_t>(file.bytes.size());
+    layout_.file_data = std::move(file.bytes);
+    layout_.graphics.at(b) = import.data;
+    if (import.size) {
+        layout_.gwidth = import.size->width;
+        layout_.gheight = import.size->height;
+    }
+    requestRepaint();
+}
 
 } // namespace ombrel::editor

@@ -1,0 +1,85 @@
+#include "whole_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace ombrel::editor {
+
+namespace {
+
+QString tooLarge(std::uintmax_t size, std::uintmax_t sizeBound)
+{
+    return QStringLiteral("it holds %1, more than the %2 read at most")
+        .arg(dataSizeText(size), dataSizeText(sizeBound));
+}
+
+} // namespace
+
+QString dataSizeText(std::uintmax_t bytes)
+{
+    return QLocale::system().formattedDataSize(static_cast<qint64>(bytes));
+}
+
+WholeFile readWholeFile(const QString& path, std::uintmax_t sizeBound)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {{}, QStringLiteral("there is no such file")};
+    if (!info.isFile())
+        return {{}, QStringLiteral("it is not a file")};
+    const auto size = static_cast<std::uintmax_t>(std::max<qint64>(info.size(), 0));
+    if (size > sizeBound)
+        return {{}, tooLarge(size, sizeBound)};
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, file.errorString()};
+    WholeFile whole;
+    whole.bytes.resize(static_cast<std::size_t>(size));
+    std::size_t have = 0;
+    while (have < whole.bytes.size()) {
+        const qint64 got =
+            file.read(whole.bytes.data() + have, static_cast<qint64>(whole.bytes.size() - have));
+        if (got < 0)
+            return {{}, file.errorString()};
+        if (got == 0)
+            break; // shorter than it was a moment ago
+        have += static_cast<std::size_t>(got);
+    }
+    whole.bytes.resize(have);
+    // The file may have grown since it was measured: read on, up to the bound.
+    char more[4096];
+    for (;;) {
+        const qint64 got = file.read(more, sizeof more);
+        if (got < 0)
+            return {{}, file.errorString()};
+        if (got == 0)
+            break;
+        whole.bytes.append(more, static_cast<std::size_t>(got));
+        if (whole.bytes.size() > sizeBound)
+            return {{}, tooLarge(whole.bytes.size(), sizeBound)};
+    }
+    return whole;
+}
+
+QString replaceFile(const QString& path, std::string_view bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace ombrel::editor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ombrel::editor {
+
+// A whole file's content, or why it could not be had.
+struct WholeFile
+{
+    std::string bytes;
+    QString failure; // empty when the file was read
+
+    bool read() const { return failure.isEmpty(); }
+};
+
+// Reads the file at path as bytes, unchanged. A file of more than sizeBound bytes is
+// refused before it is read, and so is anything that is not a plain file (a folder, a
+// device, a pipe): reading those could exhaust memory or wait for ever.
+WholeFile readWholeFile(const QString& path, std::uintmax_t sizeBound);
+
+// Creates or replaces the file at path with bytes in one step: the new content is written
+// beside it and put in its place only when complete, so a failed or interrupted save
+// leaves the previous file whole. Returns the reason when it fails, else an empty text.
+QString replaceFile(const QString& path, std::string_view bytes);
+
+// "12.5 MiB" and the like, for messages.
+QString dataSizeText(std::uintmax_t bytes);
+
+} // namespace ombrel::editor

@@ -1,0 +1,357 @@
+#include "editor/dialogs.h"
+#include "editor/main_window.h"
+#include "files/file_size_bounds.h"
+#include "files/graphic_import.h"
+#include "files/layout_file_content.h"
+#include "files/layout_file_writer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ombrel;
+
+// Answers the file dialogs with paths given in advance; with none left, the user cancels.
+// Records what the window asked and every message it showed.
+class AnsweredDialogs : public editor::Dialogs
+{
+public:
+    std::deque<QString> files; // answers to open and save dialogs, in order
+    QStringList openFilters;
+    QStringList saveDefaults;
+    QStringList errors; // title and message of each
+
+    std::optional<QString> openFileName(QWidget*, const QString& filterText) override
+    {
+        openFilters << filterText;
+        return next();
+    }
+    std::optional<QString> saveFileName(QWidget*, const QString& defaultName) override
+    {
+        saveDefaults << defaultName;
+        return next();
+    }
+    bool confirmPrint(QPrinter&) override { return false; }
+    void showError(QWidget*, const QString& title, const QString& message) override
+    {
+        errors << title + ": " + message;
+    }
+
+private:
+    std::optional<QString> next()
+    {
+        if (files.empty())
+            return std::nullopt;
+        QString answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+};
+
+// A port on 127.0.0.1 where nothing listens, so the window's printer link fails at once.
+editor::EditorOptions loopbackOptions()
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    editor::EditorOptions options;
+    options.printer_address = QStringLiteral("127.0.0.1");
+    options.printer_port = server.serverPort();
+    return options;
+}
+
+QString testFile(const char* name)
+{
+    return QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name);
+}
+
+std::string fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+// What a user sees of a window's layout: the saved members, the command text pane and
+// the print job.
+struct WindowState
+{
+    files::LayoutFileContent saved;
+    QString pane;
+    std::string print_info;
+
+    friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
+class LayoutFileWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        window = openWindow();
+    }
+
+    std::unique_ptr<editor::MainWindow> openWindow()
+    {
+        auto opened = std::make_unique<editor::MainWindow>(dialogs, loopbackOptions());
+        opened->runOpeningStep();
+        return opened;
+    }
+
+    template <typename T> T* find(editor::MainWindow& in, const QString& name)
+    {
+        T* widget = in.findChild<T*>(name);
+        if (!widget)
+            ADD_FAILURE() << "no control named " << name.toStdString();
+        return widget;
+    }
+    template <typename T> T* find(const QString& name) { return find<T>(*window, name); }
+
+    // Presses a button and counts the generation passes it runs.
+    int press(editor::MainWindow& in, const QString& button)
+    {
+        QSignalSpy passes(&in, &editor::MainWindow::passFinished);
+        find<QPushButton>(in, button)->click();
+        return static_cast<int>(passes.count());
+    }
+    int press(const QString& button) { return press(*window, button); }
+
+    WindowState state(editor::MainWindow& of)
+    {
+        return {files::layoutFileContentOf(of.layout()),
+                find<QPlainTextEdit>(of, "hcode")->toPlainText(), of.layout().print_info.flatten()};
+    }
+    WindowState state() { return state(*window); }
+
+    // Gives row i a graphic of the kind named by font from one of the test pictures.
+    void importGraphic(int i, const char* font, const char* picture)
+    {
+        find<QComboBox>(QStringLiteral("font%1").arg(i))->setCurrentText(font);
+        dialogs.files.push_back(testFile(picture));
+        press(QStringLiteral("get_file%1").arg(i));
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    AnsweredDialogs dialogs;
+    std::unique_ptr<editor::MainWindow> window;
+};
+
+TEST_F(LayoutFileWindowTest, SavedLayoutRestoresInANewWindowToTheSameCommandTextAndPrintJob)
+{
+    importGraphic(3, "BMP", "disc.bmp");
+    importGraphic(4, "pcx", "disc.pcx");
+    find<QSlider>("row5")->setValue(13);
+    find<QSlider>("column5")->setValue(128);
+    find<QComboBox>("font12")->setCurrentText("F13");
+    find<QLineEdit>("msg12")->setText("Grüße – 5 € 🎫");
+    find<QLineEdit>("msg18")->setText("row 18 ✓");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ASSERT_NE(window->layout().print_info.flatten().find("<bmp><G2718>"), std::string::npos);
+
+    dialogs.files.push_back(path("MyInfo.txt"));
+    EXPECT_EQ(press("save"), 0);
+    EXPECT_EQ(dialogs.saveDefaults, QStringList{"MyInfo.txt"});
+    EXPECT_EQ(fileBytes(path("MyInfo.txt")), files::encodeLayoutFile(window->layout()));
+
+    // As after closing the program and starting it again.
+    const std::unique_ptr<editor::MainWindow> second = openWindow();
+    ASSERT_FALSE(state(*second) == state());
+    dialogs.files.push_back(path("MyInfo.txt"));
+    EXPECT_EQ(press(*second, "restore"), 1);
+    EXPECT_EQ(dialogs.openFilters.back(), "text/bmp/pcx");
+    EXPECT_EQ(second->layout().update, "yes");
+    EXPECT_TRUE(state(*second) == state());
+    EXPECT_EQ(state(*second).pane.toStdString(), state().pane.toStdString());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+}
+
+TEST_F(LayoutFileWindowTest, RestoreLeavesWhatTheFileDoesNotHold)
+{
+    dialogs.files.push_back(path("demonstration.txt"));
+    press("save");
+
+    find<QLineEdit>("copies")->setText("3");
+    find<QLineEdit>("inc18")->setText("2");
+    find<QLineEdit>("ip_address")->setText("127.0.0.2");
+    find<QCheckBox>("usb")->setChecked(true);
+    importGraphic(6, "BMP", "strip.bmp"); // gwidth 400, gheight 3
+    find<QLineEdit>("msg0")->setText("changed");
+
+    dialogs.files.push_back(path("demonstration.txt"));
+    press("restore");
+    const model::TicketLayout& layout = window->layout();
+    EXPECT_EQ(layout.rows[0].msg, "TEST MESSAGE FOR FONT F2");
+    EXPECT_TRUE(layout.graphics[6].empty());
+    EXPECT_EQ(layout.copies, "3");
+    EXPECT_EQ(layout.rows[18].inc, "2");
+    EXPECT_EQ(layout.ip_address, "127.0.0.2");
+    EXPECT_TRUE(layout.usb);
+    EXPECT_EQ(layout.gwidth, 400);
+    EXPECT_EQ(layout.gheight, 3);
+}
+
+TEST_F(LayoutFileWindowTest, CancelledDialogsChangeNothing)
+{
+    importGraphic(3, "BMP", "disc.bmp");
+    const WindowState before = state();
+    const std::string update = window->layout().update;
+
+    EXPECT_EQ(press("restore"), 0);
+    // Escape presses restore: twice in a row must not wipe the layout either.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs.openFilters.size(), 1 + 3);
+    EXPECT_EQ(press("save"), 0);
+    EXPECT_EQ(press("get_file3"), 0);
+    EXPECT_EQ(dialogs.openFilters.back(), "text/plain");
+
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(window->layout().update, update);
+    EXPECT_FALSE(window->layout().graphics[3].empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(LayoutFileWindowTest, SaveThatFailsShowsOneMessageAndKeepsTheLayout)
+{
+    QDir(dir.path()).mkdir("folder");
+    const QString targets[] = {path("missing/MyInfo.txt"), path("folder")};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.errors.clear();
+        const WindowState before = state();
+        dialogs.files.push_back(target);
+        EXPECT_EQ(press("save"), 0);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains(QDir::toNativeSeparators(target)))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(state() == before);
+    }
+    EXPECT_FALSE(QFile::exists(path("missing/MyInfo.txt")));
+    EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+TEST_F(LayoutFileWindowTest, SaveReplacesAnExistingFileWhole)
+{
+    QFile old(path("MyInfo.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    dialogs.files.push_back(path("MyInfo.txt"));
+    press("save");
+    EXPECT_EQ(fileBytes(path("MyInfo.txt")), files::encodeLayoutFile(window->layout()));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(LayoutFileWindowTest, FilesThatCannotBeReadShowOneMessageAndChangeNothing)
+{
+    QDir(dir.path()).mkdir("folder");
+    QFile big(path("big"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(static_cast<qint64>(files::kMaxLayoutFileSize) + 1)); // sparse
+    big.close();
+    QFile graphic(path("big.bmp"));
+    ASSERT_TRUE(graphic.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(graphic.resize(static_cast<qint64>(files::kMaxGraphicFileSize) + 1));
+    graphic.close();
+    find<QComboBox>("font2")->setCurrentText("BMP");
+
+    const struct
+    {
+        const char* button;
+        QString file;
+    } cases[] = {
+        {"restore", path("missing.txt")}, {"restore", path("folder")},
+        {"restore", path("big")},         {"get_file2", path("missing.bmp")},
+        {"get_file2", path("folder")},    {"get_file2", path("big.bmp")},
+        {"restore", "/dev/zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.file.toStdString());
+        dialogs.errors.clear();
+        const WindowState before = state();
+        const model::TicketLayout layout = window->layout();
+        dialogs.files.push_back(c.file);
+        EXPECT_EQ(press(c.button), 0);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains(QDir::toNativeSeparators(c.file)))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(window->layout().rows[2].msg, layout.rows[2].msg);
+        EXPECT_EQ(window->layout().update, layout.update);
+    }
+}
+
+TEST_F(LayoutFileWindowTest, GraphicImportFillsTheRowAndRepaintsOnce)
+{
+    const struct
+    {
+        int row;
+        const char* font;
+        const char* picture;
+        std::int64_t width, height;
+    } cases[] = {{5, "BMP", "disc.bmp", 100, 50}, {17, "pcx", "strip.pcx", 199, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        find<QComboBox>(QStringLiteral("font%1").arg(c.row))->setCurrentText(c.font);
+        QLineEdit* msg = find<QLineEdit>(QStringLiteral("msg%1").arg(c.row));
+        msg->setText("old path");
+        QSignalSpy texts(msg, &QLineEdit::textChanged);
+        dialogs.files.push_back(testFile(c.picture));
+        EXPECT_EQ(press(QStringLiteral("get_file%1").arg(c.row)), 1);
+
+        const QString native = QDir::toNativeSeparators(testFile(c.picture));
+        ASSERT_EQ(texts.count(), 2);
+        EXPECT_EQ(texts[0][0].toString(), "");
+        EXPECT_EQ(texts[1][0].toString(), native);
+        const std::string bytes = fileBytes(testFile(c.picture));
+        const model::TicketLayout& layout = window->layout();
+        EXPECT_EQ(layout.rows[c.row].msg, native.toStdString());
+        EXPECT_EQ(layout.graphics[c.row], files::importGraphic(c.font, bytes).data);
+        EXPECT_EQ(layout.gwidth, c.width);
+        EXPECT_EQ(layout.gheight, c.height);
+        EXPECT_EQ(layout.file_length, static_cast<std::int64_t>(bytes.size()));
+        EXPECT_EQ(layout.file_data, bytes);
+        EXPECT_NE(layout.print_info.flatten().find(layout.graphics[c.row].bytes()),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(LayoutFileWindowTest, ImportForAnotherKindSetsThePathAndDropsTheRowsGraphic)
+{
+    importGraphic(7, "BMP", "disc.bmp");
+    importGraphic(8, "BMP", "strip.bmp");
+    find<QComboBox>("font7")->setCurrentText("JPG");
+    dialogs.files.push_back(testFile("disc.pcx"));
+    EXPECT_EQ(press("get_file7"), 1);
+    const model::TicketLayout& layout = window->layout();
+    EXPECT_EQ(layout.rows[7].msg, QDir::toNativeSeparators(testFile("disc.pcx")).toStdString());
+    EXPECT_TRUE(layout.graphics[7].empty());
+    EXPECT_EQ(layout.gwidth, 400); // from the last BMP or PCX import
+    EXPECT_EQ(layout.gheight, 3);
+}
+
+} // namespace
