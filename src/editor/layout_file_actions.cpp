@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSlider>
 
+#include <algorithm>
 #include <exception>
 
 namespace ombrel::editor {
@@ -28,6 +30,20 @@ QString nativePath(const QString& path)
 QString failureText(const QString& what, const QString& path, const QString& reason)
 {
     return QStringLiteral("%1 \"%2\": %3.").arg(what, nativePath(path), reason);
+}
+
+// Raises the sliders' maximum where a restored position lies above it. The limits stay as
+// they were otherwise: a layout saved at 300 dots per inch or on a longer ticket keeps its
+// positions in a window that started at 200, until the next edit of the resolution or the
+// ticket size sets the limits anew.
+template <typename Positions>
+void makeRoomFor(const Positions& positions, const GridColumn<QSlider>& sliders)
+{
+    const int largest = *std::max_element(positions.begin(), positions.end());
+    for (QSlider* slider : sliders) {
+        if (slider->maximum() < largest)
+            slider->setMaximum(largest);
+    }
 }
 
 } // namespace
@@ -80,6 +96,8 @@ void MainWindow::restore_Action()
     // Each member goes through its control as a user's edit would; the handlers it raises
     // return at once while update reads "no".
     layout_.update = "no";
+    makeRoomFor(content.row, widgets_.row);
+    makeRoomFor(content.column, widgets_.column);
     files::writeLayoutFileContent(content, writer_);
     layout_.update = "yes";
     requestRepaint();

@@ -187,6 +187,30 @@ TEST_F(LayoutFileWindowTest, SavedLayoutRestoresInANewWindowToTheSameCommandText
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
 }
 
+TEST_F(LayoutFileWindowTest, PositionsAboveTheLimitsOfANewWindowComeBack)
+{
+    // At 300 dots per inch the limits rise to 991 and 1801; a new window starts at 659 and
+    // 1187.
+    find<QComboBox>("dpi")->setCurrentText("300");
+    find<QSlider>("row0")->setValue(900);
+    find<QSlider>("column0")->setValue(1700);
+    find<QSlider>("column18")->setValue(1801);
+    ASSERT_EQ(window->layout().rows[0].column, 1700);
+    dialogs.files.push_back(path("wide.txt"));
+    press("save");
+
+    const std::unique_ptr<editor::MainWindow> second = openWindow();
+    dialogs.files.push_back(path("wide.txt"));
+    press(*second, "restore");
+    EXPECT_EQ(second->layout().rows[0].row, 900);
+    EXPECT_EQ(second->layout().rows[0].column, 1700);
+    EXPECT_EQ(second->layout().rows[18].column, 1801);
+    EXPECT_TRUE(state(*second) == state());
+    // Slider limits below the restored positions only grow to hold them.
+    EXPECT_EQ(find<QSlider>(*second, "row5")->maximum(), 900);
+    EXPECT_EQ(find<QSlider>(*second, "column5")->maximum(), 1801);
+}
+
 TEST_F(LayoutFileWindowTest, RestoreLeavesWhatTheFileDoesNotHold)
 {
     dialogs.files.push_back(path("demonstration.txt"));
