@@ -17,6 +17,10 @@
 
 class QTcpSocket;
 
+namespace ombrel::printer {
+class PrinterLink;
+}
+
 namespace ombrel::editor {
 
 class TicketSurface;
@@ -107,7 +111,8 @@ private:
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     WidgetLayoutWriter writer_;
-    QTcpSocket* TCPSocket1_ = nullptr;
+    printer::PrinterLink* printer_ = nullptr;
+    QTcpSocket* TCPSocket1_ = nullptr; // the link's socket
 
     std::unordered_map<QObject*, std::function<void()>> focusLossHandlers_;
     bool passRunning_ = false;

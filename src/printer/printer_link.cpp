@@ -33,6 +33,13 @@ PrinterLink::PrinterLink(QString fallback_address, QObject* parent, quint16 port
     connect(&writer_, &PrintJobWriter::stopped, this, &PrinterLink::jobStopped);
 }
 
+PrinterLink::~PrinterLink()
+{
+    // The socket goes down after this object's own parts: it must not call back into them.
+    socket_.disconnect();
+    socket_.abort();
+}
+
 std::uint32_t PrinterLink::openTcp(const QString& typed_address)
 {
     remote_address_ = typed_address.isEmpty() ? fallback_address_ : typed_address;

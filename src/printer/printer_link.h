@@ -30,6 +30,7 @@ public:
     // port; only tests pass another one.
     explicit PrinterLink(QString fallback_address, QObject* parent = nullptr,
                          quint16 port = kPrinterPort);
+    ~PrinterLink() override;
 
     void setFallbackAddress(const QString& address) { fallback_address_ = address; }
     const QString& fallbackAddress() const { return fallback_address_; }

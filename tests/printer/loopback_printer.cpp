@@ -7,10 +7,11 @@ namespace ombrel::printer::test_support {
 
 LoopbackPrinter::LoopbackPrinter() : LoopbackPrinter(Behaviour()) {}
 
-LoopbackPrinter::LoopbackPrinter(Behaviour behaviour) : behaviour_(std::move(behaviour))
+LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, quint16 port)
+    : behaviour_(std::move(behaviour))
 {
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackPrinter::accept);
-    server_.listen(QHostAddress::LocalHost, 0);
+    server_.listen(QHostAddress::LocalHost, port);
 }
 
 qint64 LoopbackPrinter::unsentReplyBytes() const

@@ -23,7 +23,8 @@ public:
     };
 
     LoopbackPrinter();
-    explicit LoopbackPrinter(Behaviour behaviour);
+    // Listens on `port` of 127.0.0.1, or on a free port when it is 0.
+    explicit LoopbackPrinter(Behaviour behaviour, quint16 port = 0);
 
     bool listening() const { return server_.isListening(); }
     quint16 port() const { return server_.serverPort(); }

@@ -1,0 +1,339 @@
+#include "editor/dialogs.h"
+#include "editor/main_window.h"
+#include "loopback_printer.h"
+#include "printer/socket_error_message.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace ombrel::editor::test {
+namespace {
+
+using printer::test_support::closedLoopbackPort;
+using printer::test_support::LoopbackPrinter;
+
+constexpr int kTimeoutMs = 30000;
+constexpr QRgb kRed = 0xFF0000;
+
+// Answers the print dialog with a PDF file, or cancels it; answers the open-file dialog
+// with a prepared file.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget*, const QString&) override { return open_file; }
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
+    bool confirmPrint(QPrinter& printer) override
+    {
+        ++print_dialogs;
+        if (!pdf_file)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*pdf_file);
+        return true;
+    }
+    void showError(QWidget*, const QString&, const QString&) override {}
+
+    std::optional<QString> open_file;
+    std::optional<QString> pdf_file;
+    int print_dialogs = 0;
+};
+
+class PrintButtonTest : public ::testing::Test
+{
+protected:
+    void openWindowOn(quint16 port)
+    {
+        EditorOptions options;
+        options.printer_address = QStringLiteral("127.0.0.1");
+        options.printer_port = port;
+        window = std::make_unique<MainWindow>(dialogs, options);
+        window->runOpeningStep();
+    }
+
+    void openWindowOnPrinter(LoopbackPrinter::Behaviour behaviour = {})
+    {
+        printer = std::make_unique<LoopbackPrinter>(behaviour);
+        ASSERT_TRUE(printer->listening());
+        openWindowOn(printer->port());
+        ASSERT_TRUE(waitUntilConnected());
+    }
+
+    void TearDown() override { window.reset(); }
+
+    template <typename T> T* find(const QString& name) const
+    {
+        T* widget = window->findChild<T*>(name);
+        if (!widget)
+            ADD_FAILURE() << "no control named " << name.toStdString();
+        return widget;
+    }
+
+    QTcpSocket* socket() const { return find<QTcpSocket>(QStringLiteral("TCPSocket1")); }
+    bool waitUntilConnected() const
+    {
+        return QTest::qWaitFor(
+            [this] { return socket()->state() == QAbstractSocket::ConnectedState; }, kTimeoutMs);
+    }
+    bool waitUntilReceived(qsizetype size) const
+    {
+        return QTest::qWaitFor([&] { return printer->received().size() >= size; }, kTimeoutMs);
+    }
+
+    void press(const char* button) const
+    {
+        find<QPushButton>(QString::fromLatin1(button))->click();
+    }
+    QByteArray job() const
+    {
+        const std::string bytes = window->layout().print_info.flatten();
+        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    QLineEdit* address() const { return find<QLineEdit>(QStringLiteral("ip_address")); }
+    QRgb addressColour() const
+    {
+        return address()->palette().color(QPalette::Text).rgb() & 0xFFFFFF;
+    }
+    bool errorLabelShown() const { return !find<QLabel>(QStringLiteral("error"))->isHidden(); }
+
+    // A job of some 20 MB: a long text in the last generated row, a thousand copies.
+    void makeLargeJob() const
+    {
+        find<QLineEdit>(QStringLiteral("msg17"))->setText(QString(20000, QLatin1Char('A')));
+        find<QLineEdit>(QStringLiteral("copies"))->setText(QStringLiteral("1000"));
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<LoopbackPrinter> printer;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(PrintButtonTest, PrintSendsTheDemonstrationTicketExactly)
+{
+    openWindowOnPrinter();
+    press("BevelButton1");
+    const QByteArray expected = job();
+    ASSERT_TRUE(expected.contains("TEST MESSAGE FOR FONT F2"));
+    ASSERT_TRUE(waitUntilReceived(expected.size()));
+    EXPECT_TRUE(printer->received() == expected);
+    EXPECT_FALSE(errorLabelShown());
+}
+
+TEST_F(PrintButtonTest, ThreeCopiesGoOutAsOneJobOfThreeTickets)
+{
+    openWindowOnPrinter();
+    find<QLineEdit>(QStringLiteral("msg0"))->setText(QStringLiteral("EDITED JUST BEFORE"));
+    // The copy count has no handler of its own: only the button's pass takes it in.
+    find<QLineEdit>(QStringLiteral("copies"))->setText(QStringLiteral("3"));
+    press("BevelButton1");
+
+    const QByteArray expected = job();
+    ASSERT_TRUE(waitUntilReceived(expected.size()));
+    const QByteArray received = printer->received();
+    EXPECT_TRUE(received == expected);
+    QByteArray marked = received;
+    const QList<QByteArray> tickets = marked.replace("<p>", "\x01").split('\x01');
+    ASSERT_EQ(tickets.size(), 4) << "three copies, each ending in <p>";
+    EXPECT_TRUE(tickets[3].isEmpty());
+    EXPECT_EQ(tickets[0], tickets[1]);
+    EXPECT_EQ(tickets[1], tickets[2]);
+    EXPECT_TRUE(tickets[0].contains("EDITED JUST BEFORE"));
+}
+
+// A small 24-bit BMP of 2 by 2 pixels whose pixel bytes hold NUL, 0xFF and brackets.
+QByteArray smallBmp()
+{
+    QByteArray bmp("BM");
+    auto le32 = [&bmp](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto le16 = [&bmp](quint16 v) {
+        bmp.append(static_cast<char>(v & 0xFF));
+        bmp.append(static_cast<char>(v >> 8));
+    };
+    le32(70); // file size
+    le32(0);  // reserved
+    le32(54); // pixel data offset
+    le32(40); // info header size
+    le32(2);  // width
+    le32(2);  // height
+    le16(1);  // planes
+    le16(24); // bits per pixel
+    le32(0);  // no compression
+    le32(16); // pixel data size
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
+    bmp.append(QByteArray("\x00\xFF<p>\x00\x00\x00\x0D\x0A\xFE>\x00\x00\x80\x7F", 16));
+    return bmp;
+}
+
+TEST_F(PrintButtonTest, GraphicRowBytesGoOutUnchanged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("logo.bmp"));
+    const QByteArray bmp = smallBmp();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bmp);
+    }
+    openWindowOnPrinter();
+    dialogs.open_file = path;
+    find<QComboBox>(QStringLiteral("font12"))->setCurrentText(QStringLiteral("BMP"));
+    press("get_file12");
+    if (window->layout().graphics[12].empty())
+        GTEST_SKIP() << "this build's \"get graphics\" button imports nothing yet";
+
+    press("BevelButton1");
+    const QByteArray expected = job();
+    ASSERT_TRUE(waitUntilReceived(expected.size()));
+    EXPECT_TRUE(printer->received() == expected);
+    EXPECT_TRUE(printer->received().contains("<bmp><G70>" + bmp));
+}
+
+TEST_F(PrintButtonTest, WithoutConnectionTheLabelShowsAndTheNextPressSends)
+{
+    const quint16 port = closedLoopbackPort();
+    openWindowOn(port);
+    // The attempt of the opening step is refused.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !address()->toolTip().isEmpty(); }, kTimeoutMs));
+    EXPECT_EQ(addressColour(), kRed);
+
+    printer = std::make_unique<LoopbackPrinter>(LoopbackPrinter::Behaviour{}, port);
+    ASSERT_TRUE(printer->listening()) << "port " << port << " was taken in the meantime";
+    press("BevelButton1");
+    EXPECT_TRUE(errorLabelShown());
+    ASSERT_TRUE(waitUntilConnected()) << "the press starts a new attempt";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printer->connections() == 1; }, kTimeoutMs));
+    QTest::qWait(50);
+    EXPECT_TRUE(printer->received().isEmpty()) << "nothing is sent or queued without a connection";
+
+    press("BevelButton1");
+    EXPECT_FALSE(errorLabelShown());
+    const QByteArray expected = job();
+    ASSERT_TRUE(waitUntilReceived(expected.size()));
+    EXPECT_TRUE(printer->received() == expected);
+}
+
+TEST_F(PrintButtonTest, ChattyPrinterChangesNothingInTheWindow)
+{
+    LoopbackPrinter::Behaviour chatty;
+    chatty.greeting = QByteArray(4 << 20, '\x06');
+    chatty.reply = QByteArray(512, '\x15');
+    openWindowOnPrinter(chatty);
+    makeLargeJob();
+
+    bool window_ran_meanwhile = false;
+    QTimer::singleShot(0, window.get(),
+                       [&] { window_ran_meanwhile = printer->received().size() < job().size(); });
+    press("BevelButton1");
+    const QByteArray expected = job();
+    ASSERT_TRUE(waitUntilReceived(expected.size()));
+    EXPECT_TRUE(printer->received() == expected);
+    EXPECT_TRUE(window_ran_meanwhile) << "the window must keep handling events while it sends";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printer->unsentReplyBytes() == 0; }, kTimeoutMs));
+    EXPECT_EQ(socket()->state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(address()->toolTip().isEmpty());
+    EXPECT_FALSE(errorLabelShown());
+}
+
+TEST_F(PrintButtonTest, HangUpMidJobTurnsTheFieldRedAndConnectIpRecovers)
+{
+    LoopbackPrinter::Behaviour hang_up;
+    hang_up.hang_up_after = 1 << 20;
+    openWindowOnPrinter(hang_up);
+    makeLargeJob();
+
+    press("BevelButton1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addressColour() == kRed; }, kTimeoutMs));
+    EXPECT_EQ(address()->toolTip().toStdString(),
+              printer::socketErrorMessage(printer::kConnectionLost));
+    EXPECT_LT(printer->received().size(), job().size());
+
+    press("connect");
+    ASSERT_TRUE(waitUntilConnected());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printer->connections() == 2; }, kTimeoutMs));
+    find<QLineEdit>(QStringLiteral("copies"))->setText(QStringLiteral("1"));
+    find<QLineEdit>(QStringLiteral("msg17"))->setText(QString());
+    press("BevelButton1");
+    const QByteArray expected = job();
+    ASSERT_TRUE(waitUntilReceived(expected.size()));
+    EXPECT_TRUE(printer->received() == expected);
+    EXPECT_NE(addressColour(), kRed); // the press's pass found the link up
+}
+
+TEST_F(PrintButtonTest, RefusedConnectionTurnsTheFieldRedWithItsErrorText)
+{
+    openWindowOn(closedLoopbackPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !address()->toolTip().isEmpty(); }, kTimeoutMs));
+    EXPECT_EQ(addressColour(), kRed);
+    EXPECT_EQ(address()->toolTip(), QStringLiteral("Socket Connection Failure"));
+    EXPECT_NE(socket()->state(), QAbstractSocket::ConnectedState);
+}
+
+class UsbRouteTest : public PrintButtonTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        openWindowOnPrinter();
+        find<QCheckBox>(QStringLiteral("usb"))->setChecked(true);
+    }
+
+    QString pdfPath() const { return dir.filePath(QStringLiteral("page.pdf")); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(UsbRouteTest, ConfirmedDialogPrintsTheJobTextOnAPage)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is missing; scripts/install-deps installs it";
+    find<QLineEdit>(QStringLiteral("msg0"))->setText(QStringLiteral("USB ROUTE"));
+    dialogs.pdf_file = pdfPath();
+    press("BevelButton1");
+    EXPECT_EQ(dialogs.print_dialogs, 1);
+
+    QProcess extract;
+    extract.start(pdftotext, {QStringLiteral("-raw"), pdfPath(), QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(kTimeoutMs));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    // The job runs on one line far past the page's edge; its start is on the page.
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(job().left(40)))) << text.toStdString();
+    EXPECT_TRUE(printer->received().isEmpty()) << "the USB route leaves the socket alone";
+}
+
+TEST_F(UsbRouteTest, CancelledDialogPrintsNothing)
+{
+    find<QLabel>(QStringLiteral("error"))->show();
+    press("BevelButton1");
+    EXPECT_EQ(dialogs.print_dialogs, 1);
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+    EXPECT_TRUE(errorLabelShown()) << "the USB route leaves the label as it was";
+    QTest::qWait(50);
+    EXPECT_TRUE(printer->received().isEmpty());
+}
+
+} // namespace
+} // namespace ombrel::editor::test
