@@ -200,8 +200,7 @@ TEST_F(PrintButtonTest, GraphicRowBytesGoOutUnchanged)
     dialogs.open_file = path;
     find<QComboBox>(QStringLiteral("font12"))->setCurrentText(QStringLiteral("BMP"));
     press("get_file12");
-    if (window->layout().graphics[12].empty())
-        GTEST_SKIP() << "this build's \"get graphics\" button imports nothing yet";
+    ASSERT_FALSE(window->layout().graphics[12].empty()) << "the graphic was not imported";
 
     press("BevelButton1");
     const QByteArray expected = job();
