@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "command_pane_text.h"
 #include "copy_start_recorder.h"
 #include "menu_bar.h"
 #include "preview/preview_renderer.h"
@@ -110,22 +111,7 @@ void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& writeB
 void MainWindow::showCommandText(const std::string& hcode,
                                  const std::vector<std::size_t>& copyStarts)
 {
-    // Each copy is a paragraph of its own: the pane then lays out only the copies it
-    // shows, which keeps large jobs responsive.
-    if (copyStarts.empty()) {
-        widgets_.hcode->setPlainText(QString::fromStdString(hcode));
-        return;
-    }
-    std::string paragraphs;
-    paragraphs.reserve(hcode.size() + copyStarts.size());
-    std::size_t from = 0;
-    for (std::size_t start : copyStarts) {
-        paragraphs.append(hcode, from, start - from);
-        paragraphs.push_back('\n');
-        from = start;
-    }
-    paragraphs.append(hcode, from, std::string::npos);
-    widgets_.hcode->setPlainText(QString::fromStdString(paragraphs));
+    widgets_.hcode->setPlainText(commandPaneText(hcode, copyStarts));
 }
 
 void MainWindow::showCopiesBound(std::int64_t requested, std::int64_t generated)
