@@ -2,7 +2,6 @@
 //   build/bench/generation_pass_bench [--default_allocator]
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
-#include "model/layout_writer.h"
 #include "model/memory_reuse.h"
 
 #include <benchmark/benchmark.h>
@@ -15,9 +14,7 @@ using namespace ombrel;
 
 model::TicketLayout demonstrationTicket(std::int64_t copies)
 {
-    model::TicketLayout layout;
-    model::LayoutRecordWriter writer(layout);
-    model::writeDemonstrationTicket(writer);
+    model::TicketLayout layout = model::demonstrationTicketLayout();
     layout.copies = std::to_string(copies);
     return layout;
 }

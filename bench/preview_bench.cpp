@@ -3,7 +3,6 @@
 //   build/bench/preview_bench
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
-#include "model/layout_writer.h"
 #include "model/memory_reuse.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
@@ -37,9 +36,7 @@ void startApplication()
 
 model::TicketLayout demonstrationTicket(std::int64_t copies)
 {
-    model::TicketLayout layout;
-    model::LayoutRecordWriter writer(layout);
-    model::writeDemonstrationTicket(writer);
+    model::TicketLayout layout = model::demonstrationTicketLayout();
     layout.copies = std::to_string(copies);
     return layout;
 }

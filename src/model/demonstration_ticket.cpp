@@ -1,6 +1,7 @@
 #include "demonstration_ticket.h"
 
 #include "layout_writer.h"
+#include "ticket_layout.h"
 
 #include <array>
 #include <utility>
@@ -65,6 +66,14 @@ void writeDemonstrationTicket(LayoutWriter& writer)
     writer.setFont(11, "code39");
     writer.setHeight(11, "10");
     writer.setWidth(11, "3");
+}
+
+TicketLayout demonstrationTicketLayout()
+{
+    TicketLayout layout;
+    LayoutRecordWriter writer(layout);
+    writeDemonstrationTicket(writer);
+    return layout;
 }
 
 } // namespace ombrel::model

@@ -2,7 +2,6 @@
 
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
-#include "model/layout_writer.h"
 #include "model/slider_limits.h"
 
 #include <QCheckBox>
@@ -21,10 +20,8 @@ namespace {
 // position held at the start-up limits (the sliders stop columns of 1220 at 1187).
 model::TicketLayout demonstrationLayout()
 {
-    model::TicketLayout layout;
+    model::TicketLayout layout = model::demonstrationTicketLayout();
     layout.ip_address = "127.0.0.1";
-    model::LayoutRecordWriter writer(layout);
-    model::writeDemonstrationTicket(writer);
     const model::SliderLimits limits = model::startupLimits(layout);
     for (model::FieldRow& row : layout.rows) {
         row.row = std::min(row.row, limits.row);

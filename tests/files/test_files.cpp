@@ -1,7 +1,6 @@
 #include "test_files.h"
 
 #include "model/demonstration_ticket.h"
-#include "model/layout_writer.h"
 
 #include <fstream>
 #include <iterator>
@@ -29,10 +28,7 @@ void writeTestFile(const std::string& name, const std::string& bytes)
 
 model::TicketLayout demonstrationLayout()
 {
-    model::TicketLayout layout;
-    model::LayoutRecordWriter writer(layout);
-    model::writeDemonstrationTicket(writer);
-    return layout;
+    return model::demonstrationTicketLayout();
 }
 
 } // namespace ombrel::files::testing

@@ -1,8 +1,8 @@
+#include "field_rows.h"
 #include "pass_recorder.h"
 
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
-#include "model/layout_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +15,10 @@ using namespace ombrel;
 using generator::runGenerationPass;
 using generator::SocketState;
 using generator::WriteBack;
+using generator::testing::field;
 using generator::testing::PassRecorder;
 using model::FieldRow;
 using model::TicketLayout;
-
-FieldRow field(int row, int column, std::string font, std::string height, std::string width,
-               std::string rot, std::string msg)
-{
-    FieldRow f;
-    f.row = row;
-    f.column = column;
-    f.font = std::move(font);
-    f.height = std::move(height);
-    f.width = std::move(width);
-    f.rot = std::move(rot);
-    f.msg = std::move(msg);
-    return f;
-}
 
 // A layout whose first rows are the given ones and whose other rows keep their defaults.
 TicketLayout layoutWith(const std::vector<FieldRow>& rows, std::string copies = "1")
@@ -297,9 +284,7 @@ TEST(GenerationPass, RowEighteenNeverTakesPart)
 
 TEST(GenerationPass, DemonstrationTicket)
 {
-    TicketLayout layout;
-    model::LayoutRecordWriter writer(layout);
-    model::writeDemonstrationTicket(writer);
+    const TicketLayout layout = model::demonstrationTicketLayout();
 
     const std::string expected =
         "<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2"

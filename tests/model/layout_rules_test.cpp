@@ -1,6 +1,5 @@
 #include "model/demonstration_ticket.h"
 #include "model/field_kind.h"
-#include "model/layout_writer.h"
 #include "model/slider_limits.h"
 #include "model/ticket_layout.h"
 
@@ -83,9 +82,7 @@ TEST(FieldKinds, KindAndButtonAndFilterTests)
 
 TEST(DemonstrationTicket, FontChainAndPositions)
 {
-    TicketLayout layout;
-    LayoutRecordWriter writer(layout);
-    writeDemonstrationTicket(writer);
+    const TicketLayout layout = demonstrationTicketLayout();
 
     const char* fonts[] = {"F2", "F9", "F3", "F11", "F10", "F6", "F12", "RTF1", "F2"};
     for (int i = 0; i <= 8; ++i)

@@ -1,6 +1,5 @@
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
-#include "model/layout_writer.h"
 #include "model/ticket_layout.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
@@ -187,9 +186,7 @@ int inkIn(const QImage& image, const QRect& area)
 // empty stretch of the ticket none, and beyond the outline none at all.
 TEST(QtPainterSurfaceTest, DemonstrationTicketInksItsFieldsInsideTheTicket)
 {
-    model::TicketLayout layout;
-    model::LayoutRecordWriter writer(layout);
-    model::writeDemonstrationTicket(writer);
+    const model::TicketLayout layout = model::demonstrationTicketLayout();
     QImage image = blankImage();
     {
         QPainter painter(&image);
