@@ -2,13 +2,34 @@
 
 namespace ombrel::model {
 
+const std::vector<PrintJob::Piece>& PrintJob::pieces() const
+{
+    static const std::vector<Piece> none;
+    return pieces_ ? *pieces_ : none;
+}
+
+std::vector<PrintJob::Piece>& PrintJob::ownPieces()
+{
+    if (!pieces_)
+        pieces_ = std::make_shared<std::vector<Piece>>();
+    else if (pieces_.use_count() > 1)
+        pieces_ = std::make_shared<std::vector<Piece>>(*pieces_);
+    return *pieces_;
+}
+
+std::string& PrintJob::lastText()
+{
+    std::vector<Piece>& pieces = ownPieces();
+    if (pieces.empty() || !std::holds_alternative<std::string>(pieces.back()))
+        pieces.emplace_back(std::string());
+    return std::get<std::string>(pieces.back());
+}
+
 void PrintJob::appendText(std::string_view text)
 {
     if (text.empty())
         return;
-    if (pieces_.empty() || !std::holds_alternative<std::string>(pieces_.back()))
-        pieces_.emplace_back(std::string());
-    std::get<std::string>(pieces_.back()).append(text);
+    lastText().append(text);
     size_ += text.size();
 }
 
@@ -16,21 +37,19 @@ void PrintJob::appendGraphic(const SharedBytes& data)
 {
     if (data.empty())
         return;
-    pieces_.emplace_back(data);
+    ownPieces().emplace_back(data);
     size_ += data.size();
 }
 
 void PrintJob::reserveText(std::size_t bytes)
 {
-    if (pieces_.empty() || !std::holds_alternative<std::string>(pieces_.back()))
-        pieces_.emplace_back(std::string());
-    auto& text = std::get<std::string>(pieces_.back());
+    std::string& text = lastText();
     text.reserve(text.size() + bytes);
 }
 
 void PrintJob::clear()
 {
-    pieces_.clear();
+    pieces_.reset();
     size_ = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "shared_bytes.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,6 +14,9 @@ namespace ombrel::model {
 // The bytes of a print job as a sequence of pieces: command text, and graphic data that
 // refers to a row's bytes instead of copying them once per copy. The bytes a printer
 // receives are the pieces in order, with nothing between them.
+//
+// Copies of a job share its pieces until one of them is changed, so handing the job of
+// the last pass to the printer link costs nothing however large it is.
 class PrintJob
 {
 public:
@@ -27,12 +31,12 @@ public:
 
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
-    const std::vector<Piece>& pieces() const { return pieces_; }
+    const std::vector<Piece>& pieces() const;
 
     // Calls f(std::string_view) for every non-empty piece, in order.
     template <typename F> void forEachChunk(F&& f) const
     {
-        for (const Piece& piece : pieces_)
+        for (const Piece& piece : pieces())
             f(chunk(piece));
     }
 
@@ -42,7 +46,12 @@ public:
     static std::string_view chunk(const Piece& piece);
 
 private:
-    std::vector<Piece> pieces_;
+    // The pieces, for a change: copied first when another job shares them.
+    std::vector<Piece>& ownPieces();
+    // The text piece at the end, added when the job ends in graphic data or is empty.
+    std::string& lastText();
+
+    std::shared_ptr<std::vector<Piece>> pieces_;
     std::size_t size_ = 0;
 };
 

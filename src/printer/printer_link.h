@@ -53,8 +53,7 @@ public:
 
     // Writes the job to the printer and flushes; returns at once while the job streams out
     // behind any job still going out. Does nothing unless connected. The link keeps the job
-    // until it is out: hand it over by move where the caller can, since a copy duplicates the
-    // job's text (graphic pieces stay shared).
+    // until it is out; a copy of a job shares its pieces, so handing it over costs nothing.
     void send(model::PrintJob job);
 
     // Lets the socket process what is pending now without waiting: bytes the printer sent
