@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHostAddress>
+#include <QLineEdit>
 #include <QTcpServer>
 #include <QTest>
 
@@ -26,6 +27,11 @@ void EditorWindowTest::SetUp()
     window->runOpeningStep();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The printer port is closed: let the refused connection's error event, and the repaint
+    // it makes, come before the test starts counting passes.
+    auto* address = window->findChild<QLineEdit*>(QStringLiteral("ip_address"));
+    ASSERT_TRUE(QTest::qWaitFor([address] { return !address->toolTip().isEmpty(); }, 5000));
+    QApplication::processEvents();
     resetPasses();
 }
 
