@@ -1,10 +1,11 @@
+// The main of the test programs that open the editor window.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    // Listing and running the tests needs no display.
+    // The windows are drawn offscreen: listing and running the tests needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
