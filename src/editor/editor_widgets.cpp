@@ -1,5 +1,7 @@
 #include "editor_widgets.h"
 
+#include "model/font_table.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -46,10 +48,14 @@ constexpr std::array<GridTops, kRows> kGridTops{{
 }};
 
 // The kinds a row's font may name, in list order.
-const QStringList kFontList{"F2",     "F3",      "F6",   "F9",    "F10",  "F11",  "F12",
-                            "F13",    "RTF1",    "RTF2", "RTF3",  "RTF4", "RTF5", "RTF6",
-                            "RTF7",   "RTF8",    "RTF9", "RTF10", "I25",  "UPC",  "EAN13",
-                            "code39", "code128", "QR4",  "QR6",   "QR8",  "BMP",  "PCX"};
+QStringList fontNames()
+{
+    QStringList names;
+    for (const model::FontEntry& entry : model::fontList())
+        names << QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    return names;
+}
+
 const QStringList kRotationList{"0", "-90", "+90", "180"};
 
 struct Look
@@ -228,7 +234,7 @@ void createGridRow(QWidget* s, EditorWidgets& w, int i)
     w.column[i] = positionSlider(s, indexed("column", i), 88, top.column, 66, 17);
     if (i >= 3 && i <= 10)
         w.column[i]->setFocusPolicy(Qt::ClickFocus); // left out of Tab travel
-    w.font[i] = comboBox(s, name("font").constData(), 162, top.font, 73, 20, kFontList);
+    w.font[i] = comboBox(s, name("font").constData(), 162, top.font, 73, 20, fontNames());
     w.height[i] = textField(s, name("height").constData(), 239, top.height, 27, 17, "1",
                             {false, 10}, Qt::AlignHCenter);
     restrictToDigits(w.height[i], "00", 2);

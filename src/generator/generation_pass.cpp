@@ -68,8 +68,8 @@ struct GeneratorState
 struct PreparedRow
 {
     FieldKind kind = FieldKind::PlainText;
-    bool resident_font = false;           // one of the listed F fonts
-    const Symbology* symbology = nullptr; // barcodes and 2D codes
+    bool resident_font = false;                  // one of the listed F fonts
+    const model::Symbology* symbology = nullptr; // barcodes and 2D codes
     std::string size_command;             // "<HW" h "," w ">" or "<X" w ">"
     std::string_view rotation;            // empty: the rotation in force stays
     std::string font_command;             // "<F3>" or "<RTF1,12>"
@@ -124,8 +124,9 @@ private:
     {
         FieldRow& row = rows_[x];
         PreparedRow& p = prepared_[x];
-        p.kind = model::fieldKind(row.font);
-        p.resident_font = p.kind == FieldKind::PlainText && model::isResidentFont(row.font);
+        const model::FontEntry* font = model::findFont(row.font);
+        p.kind = font != nullptr ? font->kind : FieldKind::PlainText;
+        p.resident_font = font != nullptr && font->resident;
         if (p.kind == FieldKind::ScalableText && row.height.empty()) {
             // A scalable font needs a height: the row gets "1", in its first copy already.
             row.height = "1";
@@ -146,10 +147,10 @@ private:
         } else if (p.kind == FieldKind::ScalableText) {
             p.font_command = "<" + row.font + "," + row.height + ">";
         } else if (p.kind == FieldKind::Barcode || p.kind == FieldKind::TwoD) {
-            p.symbology = findSymbology(row.font);
+            p.symbology = font->symbology;
             p.size_command = "<X" + row.width + ">";
             p.barcode_start.assign(p.symbology->start);
-            if (p.symbology->barcode)
+            if (p.kind == FieldKind::Barcode)
                 p.barcode_start.append(orientationLetter(row.rot)).append(row.height);
             p.barcode_start.append(p.symbology->prefix);
         }
@@ -199,7 +200,7 @@ private:
             state_.rotation == rotationBefore ? std::string_view() : state_.rotation;
 
         fieldText(x, k);
-        if (p.symbology != nullptr && p.symbology->barcode)
+        if (p.kind == FieldKind::Barcode)
             printed_ = barcodeData(*p.symbology, printed_);
 
         if (!p.scale_down.empty())

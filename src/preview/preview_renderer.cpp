@@ -1,6 +1,7 @@
 #include "preview_renderer.h"
 
 #include "graphics_surface.h"
+#include "model/font_table.h"
 #include "model/keyword.h"
 #include "model/numeric_value.h"
 #include "model/ticket_layout.h"
@@ -94,30 +95,6 @@ constexpr std::array<ScalableFont, 10> kScalableFonts{{
     {"RTF10", "menlo", true, true},
 }};
 
-// How far a barcode's row of "X" is stretched along its length, and from which scale:
-// the field's (sx, sy, which include the scale-down) or the surface's (which do not).
-struct BarcodeStretch
-{
-    std::string_view name;
-    double factor;
-    bool from_field_scale;
-};
-constexpr std::array<BarcodeStretch, 5> kBarcodeStretches{{
-    {"I25", 3.05, true},
-    {"UPC", 2.8, false},
-    {"EAN13", 2.8, false},
-    {"code39", 3.1, true},
-    {"code128", 2.93, false},
-}};
-
-// 2D codes: module factor.
-struct TwoDCode
-{
-    std::string_view name;
-    double module;
-};
-constexpr std::array<TwoDCode, 3> kTwoDCodes{{{"QR4", 1.0}, {"QR6", 1.5}, {"QR8", 2.0}}};
-
 template <typename Table> auto findByName(const Table& table, std::string_view font)
 {
     return std::find_if(table.begin(), table.end(),
@@ -204,9 +181,11 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
     shape_.text.clear();
 
     // F2, F3: a barcode shows a row of "X" as long as its message, in size 4.
-    if (field.kind == FieldKind::Barcode) {
+    const model::FontEntry* entry = model::findFont(font);
+    const model::Symbology* symbology = entry != nullptr ? entry->symbology : nullptr;
+    if (field.kind == FieldKind::Barcode && symbology != nullptr) {
         font_size_ = 4;
-        shape_.text = xString(field.msg_before, startsWith(font, "code") ? 1 : 2);
+        shape_.text = xString(field.msg_before, symbology->x_step);
     } else if (field.kind == FieldKind::ScalableText) {
         sx_ = 1;
         sy_ = 1;
@@ -254,15 +233,16 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
         shape_.face = scalable->face;
         shape_.bold = scalable->bold;
         shape_.italic = scalable->italic;
-    } else if (const auto barcode = findByName(kBarcodeStretches, font);
-               barcode != kBarcodeStretches.end()) {
+    } else if (field.kind == FieldKind::Barcode && symbology != nullptr) {
         // Along the barcode's length: across the surface, or down it when turned ("L").
         if (sideways) {
-            const double base = barcode->from_field_scale ? sy_ : surface_.verticalScale();
-            surface_.setVerticalScale(base * barcode->factor);
+            const double base =
+                symbology->stretch_from_field_scale ? sy_ : surface_.verticalScale();
+            surface_.setVerticalScale(base * symbology->stretch);
         } else {
-            const double base = barcode->from_field_scale ? sx_ : surface_.horizontalScale();
-            surface_.setHorizontalScale(base * barcode->factor);
+            const double base =
+                symbology->stretch_from_field_scale ? sx_ : surface_.horizontalScale();
+            surface_.setHorizontalScale(base * symbology->stretch);
         }
     }
 
@@ -277,7 +257,7 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
         shape_.text = encodeText(field.printed_text, encoding_);
 
     // F10: 2D codes and graphics are shown as translucent blocks.
-    drawPlaceholder(field);
+    drawPlaceholder(field, symbology);
 
     // F11: the anchor is placed in surface units, so it is divided by the scale under which
     // the glyphs are stretched. A scale of 0 or an infinite one (a width or height of "0",
@@ -294,17 +274,15 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
 
 // Drawn under the surface scale of F4, so the field's multipliers stretch the block and
 // its position alike. The transparency stays in force for later fields and the outline.
-void PreviewRenderer::drawPlaceholder(const generator::FieldDrawing& field)
+void PreviewRenderer::drawPlaceholder(const generator::FieldDrawing& field,
+                                      const model::Symbology* symbology)
 {
     const double x = field.row.column * 0.97 * dot_scale_;
     const double y = field.row.row * 0.999 * dot_scale_;
     const double r = resolution_ratio_;
 
-    if (field.kind == FieldKind::TwoD) {
-        const auto code = findByName(kTwoDCodes, field.row.font);
-        if (code == kTwoDCodes.end())
-            return;
-        const double m = code->module;
+    if (field.kind == FieldKind::TwoD && symbology != nullptr) {
+        const double m = symbology->module;
         // The pen takes the module factor as a whole number, fraction dropped: "QR6" gets
         // the pen of "QR4".
         const double wholeModule = static_cast<int>(m);

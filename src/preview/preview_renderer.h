@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace ombrel::model {
+struct Symbology;
 struct TicketLayout;
 }
 
@@ -32,7 +33,7 @@ public:
     void drawOutline() override;
 
 private:
-    void drawPlaceholder(const generator::FieldDrawing& field);
+    void drawPlaceholder(const generator::FieldDrawing& field, const model::Symbology* symbology);
 
     GraphicsSurface& surface_;
     const model::TicketLayout& layout_;
