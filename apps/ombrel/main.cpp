@@ -1,10 +1,10 @@
 // The program: reads the command line, makes sure there is a display to open the window
 // on, then starts the ticket editor.
 
-#include "editor_options.h"
-#include "main_window.h"
+#include "editor/editor_options.h"
+#include "editor/main_window.h"
+#include "editor/qt_dialogs.h"
 #include "model/memory_reuse.h"
-#include "qt_dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
