@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ticket_layout.h"
+#include "printer/printer_port.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -12,7 +13,7 @@ namespace ombrel::editor {
 struct EditorOptions
 {
     QString printer_address = QString::fromLatin1(model::kBuiltInPrinterAddress);
-    quint16 printer_port = 9100;
+    quint16 printer_port = printer::kPrinterPort;
 };
 
 } // namespace ombrel::editor

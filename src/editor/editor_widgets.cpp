@@ -169,44 +169,44 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
     w.copies_bound = label(s, "copies_bound", 1185, 244, 70, 18, QString(), bold, Qt::AlignRight);
     w.copies_bound->setStyleSheet("color: #c00000");
     w.copies_bound->hide();
-    w.BevelButton1 = button(s, "BevelButton1", 1185, 276, 128, 87, "PRINT", {true, 20});
-    w.connect = button(s, "connect", 1185, 367, 126, 29, "connect IP", bold);
+    w.print_button = button(s, "BevelButton1", 1185, 276, 128, 87, "PRINT", {true, 20});
+    w.connect_button = button(s, "connect", 1185, 367, 126, 29, "connect IP", bold);
     w.usb = place<QCheckBox>(s, "usb", 1118, 370, 64, 20, bold);
     w.usb->setText("USB");
     w.ip_address =
         textField(s, "ip_address", 1185, 399, 126, 22, printerAddress, bold, Qt::AlignHCenter);
     label(s, "Label09", 1206, 417, 73, 20, "IP address", bold, Qt::AlignHCenter);
-    w.BevelButton3 = button(s, "BevelButton3", 990, 449, 107, 22, "clear fields", bold);
+    w.clear_fields = button(s, "BevelButton3", 990, 449, 107, 22, "clear fields", bold);
     w.save = button(s, "save", 1128, 449, 80, 20, "save", bold);
     w.save->setDefault(true);
     w.restore = button(s, "restore", 1233, 449, 80, 20, "restore", bold);
 
-    w.hcode = place<QPlainTextEdit>(s, "hcode", 990, 481, 321, 374, {false, 12});
-    w.hcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    w.hcode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    w.hcode->setTabChangesFocus(false);
+    w.command_pane = place<QPlainTextEdit>(s, "hcode", 990, 481, 321, 374, {false, 12});
+    w.command_pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w.command_pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w.command_pane->setTabChangesFocus(false);
 
-    w.error = label(s, "error", 480, 455, 259, 20, "can't connect to ethernet", {true, 20},
-                    Qt::AlignHCenter);
-    w.error->hide();
+    w.connection_error = label(s, "error", 480, 455, 259, 20, "can't connect to ethernet",
+                               {true, 20}, Qt::AlignHCenter);
+    w.connection_error->hide();
     // The hidden canvas of the design: it is invalidated on every repaint and never shown.
-    w.img = place<QWidget>(s, "img", 545, 37, 340, 267);
-    w.img->hide();
+    w.hidden_canvas = place<QWidget>(s, "img", 545, 37, 340, 267);
+    w.hidden_canvas->hide();
 
     w.dpi->setAccessibleName("DPI");
     w.twidth->setAccessibleName("ticket width in inches");
     w.tlength->setAccessibleName("ticket length in inches");
     w.encoding->setAccessibleName("format");
     w.copies->setAccessibleName("copies");
-    w.BevelButton1->setAccessibleName("print");
-    w.connect->setAccessibleName("connect IP");
+    w.print_button->setAccessibleName("print");
+    w.connect_button->setAccessibleName("connect IP");
     w.usb->setAccessibleName("USB");
     w.ip_address->setAccessibleName("IP address");
-    w.BevelButton3->setAccessibleName("clear fields");
+    w.clear_fields->setAccessibleName("clear fields");
     w.save->setAccessibleName("save");
     w.restore->setAccessibleName("restore");
-    w.hcode->setAccessibleName("command text");
-    w.error->setAccessibleName("connection error");
+    w.command_pane->setAccessibleName("command text");
+    w.connection_error->setAccessibleName("connection error");
     w.copies_bound->setAccessibleName("copies limit");
 }
 
@@ -288,8 +288,9 @@ void setKeyboardOrder(const EditorWidgets& w)
         order.insert(order.end(), {w.row[i], w.column[i], w.font[i], w.height[i], w.width[i],
                                    w.sd[i], w.rot[i], w.msg[i], w.get_file[i]});
     }
-    order.insert(order.end(), {w.dpi, w.twidth, w.tlength, w.hcode, w.BevelButton1, w.ip_address,
-                               w.connect, w.BevelButton3, w.copies, w.encoding, w.save, w.restore});
+    order.insert(order.end(),
+                 {w.dpi, w.twidth, w.tlength, w.command_pane, w.print_button, w.ip_address,
+                  w.connect_button, w.clear_fields, w.copies, w.encoding, w.save, w.restore});
     order.insert(order.end(), w.inc.begin(), w.inc.end());
     order.push_back(w.usb);
     for (std::size_t k = 1; k < order.size(); ++k)

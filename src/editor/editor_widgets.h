@@ -30,17 +30,17 @@ struct EditorWidgets
     QLineEdit* tlength = nullptr;
     QComboBox* encoding = nullptr;
     QLineEdit* copies = nullptr;
-    QLabel* copies_bound = nullptr; // says so when a pass builds fewer copies than asked
-    QPushButton* BevelButton1 = nullptr;
-    QPushButton* connect = nullptr;
+    QLabel* copies_bound = nullptr;        // says so when a pass builds fewer copies than asked
+    QPushButton* print_button = nullptr;   // "BevelButton1"
+    QPushButton* connect_button = nullptr; // "connect"
     QCheckBox* usb = nullptr;
     QLineEdit* ip_address = nullptr;
-    QPushButton* BevelButton3 = nullptr;
+    QPushButton* clear_fields = nullptr; // "BevelButton3"
     QPushButton* save = nullptr;
     QPushButton* restore = nullptr;
-    QPlainTextEdit* hcode = nullptr;
-    QLabel* error = nullptr;
-    QWidget* img = nullptr;
+    QPlainTextEdit* command_pane = nullptr; // "hcode"
+    QLabel* connection_error = nullptr;     // "error"
+    QWidget* hidden_canvas = nullptr;       // "img"
 
     // The field grid, one element per field row.
     GridColumn<QSlider> row{};

@@ -59,7 +59,7 @@ void MainWindow::bindControls()
 
 void MainWindow::onFocusLoss(QWidget* field, std::function<void()> handler)
 {
-    focusLossHandlers_[field] = std::move(handler);
+    focus_loss_handlers_[field] = std::move(handler);
     field->installEventFilter(this);
 }
 
@@ -70,14 +70,14 @@ void MainWindow::bindSettings()
         if (hasLineBreak(text))
             return widgets_.dpi->setCurrentText(withoutLineBreaks(text));
         layout_.dpi = utf8(text);
-        dpi_TextChanged();
+        applyEditLimits(LimitsToSet::Both);
     });
     connect(w.twidth, &QLineEdit::textChanged, this,
             [this](const QString& text) { layout_.twidth = utf8(text); });
-    onFocusLoss(w.twidth, [this] { twidth_LostFocus(); });
+    onFocusLoss(w.twidth, [this] { applyEditLimits(LimitsToSet::Rows); });
     connect(w.tlength, &QLineEdit::textChanged, this,
             [this](const QString& text) { layout_.tlength = utf8(text); });
-    onFocusLoss(w.tlength, [this] { tlength_LostFocus(); });
+    onFocusLoss(w.tlength, [this] { applyEditLimits(LimitsToSet::Columns); });
     connect(w.encoding, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (hasLineBreak(text))
             return widgets_.encoding->setCurrentText(withoutLineBreaks(text));
@@ -89,11 +89,11 @@ void MainWindow::bindSettings()
             [this](const QString& text) { layout_.ip_address = utf8(text); });
     connect(w.usb, &QCheckBox::toggled, this, [this](bool checked) { layout_.usb = checked; });
 
-    connect(w.BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
-    connect(w.connect, &QPushButton::clicked, this, [this] { connect_Action(); });
-    connect(w.BevelButton3, &QPushButton::clicked, this, [this] { BevelButton3_Action(); });
-    connect(w.save, &QPushButton::clicked, this, [this] { save_Action(); });
-    connect(w.restore, &QPushButton::clicked, this, [this] { restore_Action(); });
+    connect(w.print_button, &QPushButton::clicked, this, [this] { printCurrentJob(); });
+    connect(w.connect_button, &QPushButton::clicked, this, [this] { reconnectPrinter(); });
+    connect(w.clear_fields, &QPushButton::clicked, this, [this] { clearFieldTexts(); });
+    connect(w.save, &QPushButton::clicked, this, [this] { saveLayout(); });
+    connect(w.restore, &QPushButton::clicked, this, [this] { restoreLayout(); });
 }
 
 void MainWindow::bindGridRow(int i)
@@ -101,45 +101,45 @@ void MainWindow::bindGridRow(int i)
     EditorWidgets& w = widgets_;
     model::FieldRow& row = layout_.rows.at(i);
 
-    connect(w.row[i], &QSlider::valueChanged, this, [this, &row, i](int value) {
+    connect(w.row[i], &QSlider::valueChanged, this, [this, &row](int value) {
         row.row = value;
-        row_ValueChanged(i);
+        fieldEdited();
     });
-    connect(w.column[i], &QSlider::valueChanged, this, [this, &row, i](int value) {
+    connect(w.column[i], &QSlider::valueChanged, this, [this, &row](int value) {
         row.column = value;
-        column_ValueChanged(i);
+        fieldEdited();
     });
     connect(w.font[i], &QComboBox::currentTextChanged, this, [this, &row, i](const QString& text) {
         if (hasLineBreak(text))
             return widgets_.font[i]->setCurrentText(withoutLineBreaks(text));
         row.font = utf8(text);
-        font_TextChanged(i);
+        fontChanged(i);
     });
     connect(w.height[i], &QLineEdit::textChanged, this,
             [&row](const QString& text) { row.height = utf8(text); });
-    onFocusLoss(w.height[i], [this, i] { height_LostFocus(i); });
+    onFocusLoss(w.height[i], [this] { fieldEdited(); });
     connect(w.width[i], &QLineEdit::textChanged, this,
             [&row](const QString& text) { row.width = utf8(text); });
-    onFocusLoss(w.width[i], [this, i] { width_LostFocus(i); });
+    onFocusLoss(w.width[i], [this] { fieldEdited(); });
     connect(w.sd[i], &QLineEdit::textChanged, this,
             [&row](const QString& text) { row.sd = utf8(text); });
-    onFocusLoss(w.sd[i], [this, i] { sd_LostFocus(i); });
+    onFocusLoss(w.sd[i], [this] { fieldEdited(); });
     connect(w.rot[i], &QComboBox::currentTextChanged, this, [this, &row, i](const QString& text) {
         if (hasLineBreak(text))
             return widgets_.rot[i]->setCurrentText(withoutLineBreaks(text));
         row.rot = utf8(text);
-        rot_Change(i);
+        fieldEdited();
     });
     connect(w.msg[i], &QLineEdit::textChanged, this, [this, &row, i](const QString& text) {
         if (hasLineBreak(text))
             return widgets_.msg[i]->setText(withoutLineBreaks(text));
         row.msg = utf8(text);
-        msg_TextChange(i);
+        fieldTextChanged(i);
     });
-    connect(w.get_file[i], &QPushButton::clicked, this, [this, i] { get_file_Action(i); });
+    connect(w.get_file[i], &QPushButton::clicked, this, [this, i] { importGraphic(i); });
     connect(w.inc[i], &QLineEdit::textChanged, this,
             [&row](const QString& text) { row.inc = utf8(text); });
-    onFocusLoss(w.inc[i], [this, i] { inc_LostFocus(i); });
+    onFocusLoss(w.inc[i], [this] { fieldEdited(); });
 }
 
 void MainWindow::setRowLimit(int limit)
@@ -155,85 +155,34 @@ void MainWindow::setColumnLimit(int limit)
         slider->setRange(0, std::max(0, limit));
 }
 
-void MainWindow::dpi_TextChanged()
+// An edit of the resolution sets both limits, one of the ticket's width or length the limit
+// it governs. Positions above a lowered limit move down to it, each with its own
+// notification; those are absorbed in favour of the handler's one repaint.
+void MainWindow::applyEditLimits(LimitsToSet which)
 {
-    if (model::isUpdateHeld(layout_))
+    if (restoring_.held())
         return;
     const model::SliderLimits limits = model::editLimits(layout_);
-    // Positions above a lowered limit move down to it, each with its own notification;
-    // those are absorbed here in favour of the handler's one repaint.
-    ++repaintsHeld_;
-    setColumnLimit(limits.column);
-    setRowLimit(limits.row);
-    --repaintsHeld_;
+    {
+        const Hold::Scope batch = passes_held_.scope();
+        if (which != LimitsToSet::Rows)
+            setColumnLimit(limits.column);
+        if (which != LimitsToSet::Columns)
+            setRowLimit(limits.row);
+    }
     requestRepaint();
 }
 
-void MainWindow::twidth_LostFocus()
+// A position, size, scale-down, rotation or increment of a row: it only needs a new pass.
+void MainWindow::fieldEdited()
 {
-    if (model::isUpdateHeld(layout_))
-        return;
-    ++repaintsHeld_;
-    setRowLimit(model::editLimits(layout_).row);
-    --repaintsHeld_;
-    requestRepaint();
-}
-
-void MainWindow::tlength_LostFocus()
-{
-    if (model::isUpdateHeld(layout_))
-        return;
-    ++repaintsHeld_;
-    setColumnLimit(model::editLimits(layout_).column);
-    --repaintsHeld_;
-    requestRepaint();
-}
-
-void MainWindow::row_ValueChanged(int)
-{
-    if (!model::isUpdateHeld(layout_))
+    if (!restoring_.held())
         requestRepaint();
 }
 
-void MainWindow::column_ValueChanged(int)
+void MainWindow::fieldTextChanged(int i)
 {
-    if (!model::isUpdateHeld(layout_))
-        requestRepaint();
-}
-
-void MainWindow::height_LostFocus(int)
-{
-    if (!model::isUpdateHeld(layout_))
-        requestRepaint();
-}
-
-void MainWindow::width_LostFocus(int)
-{
-    if (!model::isUpdateHeld(layout_))
-        requestRepaint();
-}
-
-void MainWindow::sd_LostFocus(int)
-{
-    if (!model::isUpdateHeld(layout_))
-        requestRepaint();
-}
-
-void MainWindow::inc_LostFocus(int)
-{
-    if (!model::isUpdateHeld(layout_))
-        requestRepaint();
-}
-
-void MainWindow::rot_Change(int)
-{
-    if (!model::isUpdateHeld(layout_))
-        requestRepaint();
-}
-
-void MainWindow::msg_TextChange(int i)
-{
-    if (model::isUpdateHeld(layout_))
+    if (restoring_.held())
         return;
     // Resident fonts but F13 cannot print characters above code 127: a trailing one is
     // dropped. Setting the shorter text runs this handler again for it, which examines the
@@ -246,13 +195,13 @@ void MainWindow::msg_TextChange(int i)
             return;
         }
     }
-    if (layout_.skip != 1)
+    if (!filling_texts_.held())
         requestRepaint();
 }
 
-void MainWindow::font_TextChanged(int i)
+void MainWindow::fontChanged(int i)
 {
-    if (model::isUpdateHeld(layout_))
+    if (restoring_.held())
         return;
     const bool graphic = model::isGraphicKind(layout_.rows.at(i).font);
     widgets_.get_file.at(i)->setVisible(graphic);

@@ -8,8 +8,7 @@
 
 #include "files/file_size_bounds.h"
 #include "files/graphic_import.h"
-#include "files/layout_file_reader.h"
-#include "files/layout_file_writer.h"
+#include "files/layout_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,10 +35,13 @@ QString failureText(const QString& what, const QString& path, const QString& rea
 // they were otherwise: a layout saved at 300 dots per inch or on a longer ticket keeps its
 // positions in a window that started at 200, until the next edit of the resolution or the
 // ticket size sets the limits anew.
-template <typename Positions>
-void makeRoomFor(const Positions& positions, const GridColumn<QSlider>& sliders)
+template <typename Rows>
+void makeRoomFor(const Rows& rows, int model::FieldRow::*position,
+                 const GridColumn<QSlider>& sliders)
 {
-    const int largest = *std::max_element(positions.begin(), positions.end());
+    int largest = 0;
+    for (const model::FieldRow& row : rows)
+        largest = std::max(largest, row.*position);
     for (QSlider* slider : sliders) {
         if (slider->maximum() < largest)
             slider->setMaximum(largest);
@@ -48,9 +50,9 @@ void makeRoomFor(const Positions& positions, const GridColumn<QSlider>& sliders)
 
 } // namespace
 
-void MainWindow::save_Action()
+void MainWindow::saveLayout()
 {
-    const std::string bytes = files::encodeLayoutFile(layout_);
+    const std::string bytes = files::fileFromLayout(layout_);
     if (bytes.size() > files::kMaxLayoutFileSize) {
         // Restore would refuse such a file; better to say so now than when it is needed.
         dialogs_.showError(
@@ -69,7 +71,7 @@ void MainWindow::save_Action()
             failureText(QStringLiteral("Could not save the layout to"), *path, reason));
 }
 
-void MainWindow::restore_Action()
+void MainWindow::restoreLayout()
 {
     const std::optional<QString> path = dialogs_.openFileName(this, QStringLiteral("text/bmp/pcx"));
     if (!path)
@@ -81,11 +83,11 @@ void MainWindow::restore_Action()
             failureText(QStringLiteral("Could not restore the layout from"), *path, file.failure));
         return;
     }
-    // The whole file is read into a record first, so that nothing is written unless all of
+    // The whole file is read into a layout first, so that nothing is written unless all of
     // it can be.
-    files::LayoutFileContent content;
+    model::TicketLayout restored;
     try {
-        content = files::readLayoutFile(file.bytes);
+        restored = files::layoutFromFile(file.bytes);
     } catch (const std::exception&) {
         dialogs_.showError(this, QStringLiteral("Layout not restored"),
                            failureText(QStringLiteral("Could not restore the layout from"), *path,
@@ -94,16 +96,17 @@ void MainWindow::restore_Action()
     }
 
     // Each member goes through its control as a user's edit would; the handlers it raises
-    // return at once while update reads "no".
-    layout_.update = "no";
-    makeRoomFor(content.row, widgets_.row);
-    makeRoomFor(content.column, widgets_.column);
-    files::writeLayoutFileContent(content, writer_);
-    layout_.update = "yes";
+    // return at once while the restore holds them back.
+    {
+        const Hold::Scope restoring = restoring_.scope();
+        makeRoomFor(restored.rows, &model::FieldRow::row, widgets_.row);
+        makeRoomFor(restored.rows, &model::FieldRow::column, widgets_.column);
+        files::writeSavedMembers(restored, writer_);
+    }
     requestRepaint();
 }
 
-void MainWindow::get_file_Action(int b)
+void MainWindow::importGraphic(int row)
 {
     const std::optional<QString> path = dialogs_.openFileName(this, QStringLiteral("text/plain"));
     if (!path)
@@ -115,17 +118,16 @@ void MainWindow::get_file_Action(int b)
             failureText(QStringLiteral("Could not read the graphic"), *path, file.failure));
         return;
     }
-    const files::GraphicImport import = files::importGraphic(layout_.rows.at(b).font, file.bytes);
+    const files::GraphicImport import = files::importGraphic(layout_.rows.at(row).font, file.bytes);
 
     // The two writes of the row's text raise its handler like a user's edit; their repaint
     // requests give way to the one below, made when the row is complete.
-    ++repaintsHeld_;
-    writer_.setMsg(b, "");
-    writer_.setMsg(b, nativePath(*path).toStdString());
-    --repaintsHeld_;
-    layout_.file_length = static_cast<std::int64_t>(file.bytes.size());
-    layout_.file_data = std::move(file.bytes);
-    layout_.graphics.at(b) = import.data;
+    {
+        const Hold::Scope batch = passes_held_.scope();
+        writer_.setMsg(row, "");
+        writer_.setMsg(row, nativePath(*path).toStdString());
+    }
+    layout_.graphics.at(row) = import.data;
     if (import.size) {
         layout_.gwidth = import.size->width;
         layout_.gheight = import.size->height;

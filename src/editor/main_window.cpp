@@ -2,9 +2,12 @@
 
 #include "command_pane_text.h"
 #include "copy_start_recorder.h"
+#include "gated_pass.h"
 #include "menu_bar.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
+#include "printer/printer_link.h"
+#include "printer/text_page_route.h"
 #include "ticket_surface.h"
 
 #include <QKeyEvent>
@@ -34,7 +37,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     surface_ = new TicketSurface(this);
     setCentralWidget(surface_);
     widgets_ = createEditorWidgets(surface_, options.printer_address);
-    createPrinterSocket();
+    createPrintRoutes();
     bindControls();
 
     setMinimumSize(64, 64);
@@ -45,8 +48,12 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
 
 MainWindow::~MainWindow()
 {
-    // Controls losing focus while they are taken down must not start a pass.
-    closing_ = true;
+    // Controls lose focus and the printer link may report its end while they are taken
+    // down: no handler may run then, so they go while the window still holds them back.
+    const Hold::Scope closing = closing_.scope();
+    delete takeCentralWidget();
+    delete printer_;
+    delete page_route_;
 }
 
 const QImage& MainWindow::previewImage() const
@@ -56,44 +63,45 @@ const QImage& MainWindow::previewImage() const
 
 void MainWindow::requestRepaint()
 {
-    widgets_.img->update(); // the hidden canvas: no visible effect
-    if (passRunning_ || repaintsHeld_ > 0 || closing_)
+    widgets_.hidden_canvas->update(); // no visible effect
+    if (passes_held_.held() || closing_.held())
         return;
     runPass();
 }
 
 void MainWindow::runPass()
 {
-    passRunning_ = true;
-    QImage& image = surface_->beginPreview();
-    generator::PassResult result;
-    std::vector<std::size_t> copyStarts;
-    try {
-        QPainter painter(&image);
-        preview::QtPainterSurface drawing(painter);
-        preview::PreviewRenderer renderer(drawing, layout_);
-        CopyStartRecorder recorder(&renderer);
-        result = generator::runGenerationPass(layout_, printerSocketState(), &recorder);
-        copyStarts = recorder.copyStarts();
-    } catch (const std::exception&) {
-        // Out of memory on an enormous job: show nothing rather than end the program.
-        result = generator::PassResult{};
-        copyStarts.clear();
+    {
+        const Hold::Scope running = passes_held_.scope();
+        QImage& image = surface_->beginPreview();
+        generator::PassResult result;
+        std::vector<std::size_t> copy_starts;
+        try {
+            QPainter painter(&image);
+            preview::QtPainterSurface drawing(painter);
+            preview::PreviewRenderer renderer(drawing, layout_);
+            CopyStartRecorder recorder(&renderer);
+            result = runGatedPass(layout_, printerSocketState(), &recorder, restoring_.held());
+            copy_starts = recorder.copyStarts();
+        } catch (const std::exception&) {
+            // Out of memory on an enormous job: show nothing rather than end the program.
+            result = generator::PassResult{};
+            copy_starts.clear();
+        }
+        print_job_ = std::move(result.print_info);
+        applyWriteBacks(result.write_backs);
+        showCommandText(result.hcode, copy_starts);
+        setAddressColour(result.ip_address_colour);
+        showCopiesBound(result.copies_requested, result.copies_generated);
     }
-    layout_.print_info = std::move(result.print_info);
-    applyWriteBacks(result.write_backs);
-    showCommandText(result.hcode, copyStarts);
-    setAddressColour(result.ip_address_colour);
-    showCopiesBound(result.copies_requested, result.copies_generated);
-    passRunning_ = false;
     surface_->showPreview();
     emit passFinished();
 }
 
-void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& writeBacks)
+void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& write_backs)
 {
     // Written with the controls' notifications blocked: a write-back never starts a pass.
-    for (const generator::WriteBack& writeBack : writeBacks) {
+    for (const generator::WriteBack& writeBack : write_backs) {
         model::FieldRow& row = layout_.rows.at(writeBack.index);
         QLineEdit* field = nullptr;
         if (writeBack.member == generator::WriteBack::Member::Msg) {
@@ -109,9 +117,9 @@ void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& writeB
 }
 
 void MainWindow::showCommandText(const std::string& hcode,
-                                 const std::vector<std::size_t>& copyStarts)
+                                 const std::vector<std::size_t>& copy_starts)
 {
-    widgets_.hcode->setPlainText(commandPaneText(hcode, copyStarts));
+    widgets_.command_pane->setPlainText(commandPaneText(hcode, copy_starts));
 }
 
 void MainWindow::showCopiesBound(std::int64_t requested, std::int64_t generated)
@@ -164,11 +172,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !closing_) {
+    if (event->type() == QEvent::FocusOut && !closing_.held()) {
         // A popup (a menu, a combo box list) takes focus only for a moment.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        auto handler = focusLossHandlers_.find(watched);
-        if (reason != Qt::PopupFocusReason && handler != focusLossHandlers_.end())
+        auto handler = focus_loss_handlers_.find(watched);
+        if (reason != Qt::PopupFocusReason && handler != focus_loss_handlers_.end())
             handler->second();
     }
     return QMainWindow::eventFilter(watched, event);

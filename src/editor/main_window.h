@@ -4,6 +4,8 @@
 #include "editor_options.h"
 #include "editor_widgets.h"
 #include "generator/generation_pass.h"
+#include "hold.h"
+#include "model/print_job.h"
 #include "model/ticket_layout.h"
 #include "widget_layout_writer.h"
 
@@ -15,11 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
-class QTcpSocket;
-
 namespace ombrel::printer {
 class PrinterLink;
-}
+class PrintRoute;
+class TextPageRoute;
+} // namespace ombrel::printer
 
 namespace ombrel::editor {
 
@@ -44,10 +46,14 @@ public:
     void runOpeningStep();
 
     // Invalidates the hidden canvas and regenerates the command text and the preview at
-    // once. Does nothing while a pass is running.
+    // once. Does nothing while a pass is running or a handler holds repaints back.
     void requestRepaint();
 
     const model::TicketLayout& layout() const { return layout_; }
+    // The print job of the last pass, which PRINT sends.
+    const model::PrintJob& printJob() const { return print_job_; }
+    // True while a restore writes the layout into the controls.
+    bool isRestoring() const { return restoring_.held(); }
     const QImage& previewImage() const;
 
 signals:
@@ -61,8 +67,8 @@ protected:
 private:
     // Generation pass (main_window.cpp).
     void runPass();
-    void applyWriteBacks(const std::vector<generator::WriteBack>& writeBacks);
-    void showCommandText(const std::string& hcode, const std::vector<std::size_t>& copyStarts);
+    void applyWriteBacks(const std::vector<generator::WriteBack>& write_backs);
+    void showCommandText(const std::string& hcode, const std::vector<std::size_t>& copy_starts);
     void showCopiesBound(std::int64_t requested, std::int64_t generated);
     void setAddressColour(std::uint32_t rgb);
 
@@ -71,55 +77,57 @@ private:
     void bindSettings();
     void bindGridRow(int i);
     void onFocusLoss(QWidget* field, std::function<void()> handler);
-    void dpi_TextChanged();
-    void twidth_LostFocus();
-    void tlength_LostFocus();
-    void row_ValueChanged(int i);
-    void column_ValueChanged(int i);
-    void height_LostFocus(int i);
-    void width_LostFocus(int i);
-    void sd_LostFocus(int i);
-    void inc_LostFocus(int i);
-    void rot_Change(int i);
-    void msg_TextChange(int i);
-    void font_TextChanged(int i);
+    enum class LimitsToSet
+    {
+        Rows,
+        Columns,
+        Both
+    };
+    void applyEditLimits(LimitsToSet which);
+    void fieldEdited();
+    void fieldTextChanged(int i);
+    void fontChanged(int i);
     void setRowLimit(int limit);
     void setColumnLimit(int limit);
 
     // Opening step and "clear fields" (opening_step.cpp).
     void applyStartupLimits();
-    void BevelButton3_Action();
+    void clearFieldTexts();
 
-    // Printer link (printer_actions.cpp).
-    void createPrinterSocket();
-    void Open_TCP();
-    void connect_Action();
-    void BevelButton1_Action();
-    void TCPSocket1_Connected();
-    void TCPSocket1_DataAvailable();
-    void TCPSocket1_Error();
+    // Printer link and print routes (printer_actions.cpp).
+    void createPrintRoutes();
+    void openPrinterConnection();
+    void reconnectPrinter();
+    void printCurrentJob();
+    void printerConnectionFailed();
+    printer::PrintRoute& chosenPrintRoute();
     generator::SocketState printerSocketState() const;
 
     // Layout files and graphic import (layout_file_actions.cpp).
-    void save_Action();
-    void restore_Action();
-    void get_file_Action(int b);
+    void saveLayout();
+    void restoreLayout();
+    void importGraphic(int row);
 
     Dialogs& dialogs_;
     EditorOptions options_;
     model::TicketLayout layout_;
+    model::PrintJob print_job_;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     WidgetLayoutWriter writer_;
     printer::PrinterLink* printer_ = nullptr;
-    QTcpSocket* TCPSocket1_ = nullptr; // the link's socket
+    printer::TextPageRoute* page_route_ = nullptr;
 
-    std::unordered_map<QObject*, std::function<void()>> focusLossHandlers_;
-    bool passRunning_ = false;
-    // While above 0, repaint requests are absorbed: a handler that changes many controls
-    // at once makes a single request of its own when it is done.
-    int repaintsHeld_ = 0;
-    bool closing_ = false;
+    std::unordered_map<QObject*, std::function<void()>> focus_loss_handlers_;
+    // A restore is writing the layout: every editing handler does nothing.
+    Hold restoring_;
+    // Many field texts are set at once: their handler makes no repaint request.
+    Hold filling_texts_;
+    // A pass is running, or a handler that changes many controls makes one request of its
+    // own when done: repaint requests are absorbed.
+    Hold passes_held_;
+    // The window is being taken down: no handler runs.
+    Hold closing_;
 };
 
 } // namespace ombrel::editor

@@ -4,28 +4,28 @@
 
 #include "model/demonstration_ticket.h"
 #include "model/slider_limits.h"
+#include "printer/printer_link.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSlider>
-#include <QTcpSocket>
 
 namespace ombrel::editor {
 
 void MainWindow::runOpeningStep()
 {
     menuBar()->setVisible(true);
-    if (TCPSocket1_)
-        TCPSocket1_->close();
+    printer_->flushAndClose();
     show();
-    Open_TCP();
-    layout_.skip = 1;
-    setKeyboardOrder(widgets_);
-    applyStartupLimits();
-    // Every position, rotation and font set here repaints through its handler; the texts
-    // do not, while skip is 1.
-    model::writeDemonstrationTicket(writer_);
-    layout_.skip = 0;
+    openPrinterConnection();
+    {
+        const Hold::Scope filling = filling_texts_.scope();
+        setKeyboardOrder(widgets_);
+        applyStartupLimits();
+        // Every position, rotation and font set here repaints through its handler; the
+        // texts do not, while their repaints are held.
+        model::writeDemonstrationTicket(writer_);
+    }
     // Row 11's height and width come last and raise no repaint of their own: one more
     // pass makes the first command text hold the whole demonstration ticket.
     requestRepaint();
@@ -40,12 +40,13 @@ void MainWindow::applyStartupLimits()
     }
 }
 
-void MainWindow::BevelButton3_Action()
+void MainWindow::clearFieldTexts()
 {
-    layout_.skip = 1;
-    for (QLineEdit* field : widgets_.msg)
-        field->setText(QString());
-    layout_.skip = 0;
+    {
+        const Hold::Scope filling = filling_texts_.scope();
+        for (QLineEdit* field : widgets_.msg)
+            field->setText(QString());
+    }
     // Row 18 is never generated: its one blank prints nothing, and setting it makes the
     // operation's single repaint request.
     widgets_.msg[model::kFieldRowCount - 1]->setText(QStringLiteral(" "));

@@ -1,64 +1,62 @@
-// The printer link's side of the window: the socket, opening the connection, the "connect
-// IP" and "PRINT" buttons and the socket's events.
+// The printer's side of the window: the print routes, opening the connection, the
+// "connect IP" and "PRINT" buttons and the link's events.
 
 #include "main_window.h"
 
 #include "printer/printer_link.h"
-#include "printer/text_page_printer.h"
+#include "printer/text_page_route.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 
 namespace ombrel::editor {
 
-void MainWindow::createPrinterSocket()
+void MainWindow::createPrintRoutes()
 {
     printer_ = new printer::PrinterLink(options_.printer_address, this, options_.printer_port);
-    TCPSocket1_ = &printer_->socket();
-    connect(printer_, &printer::PrinterLink::connected, this, [this] { TCPSocket1_Connected(); });
-    connect(printer_, &printer::PrinterLink::dataAvailable, this,
-            [this] { TCPSocket1_DataAvailable(); });
+    page_route_ = new printer::TextPageRoute(
+        [this](QPrinter& page) { return dialogs_.confirmPrint(page); }, this);
+
+    // The connection error label belongs to the network route: a job it takes hides the
+    // label, a job it cannot send for want of a connection shows it.
+    connect(printer_, &printer::PrintRoute::started, this,
+            [this] { widgets_.connection_error->hide(); });
+    connect(printer_, &printer::PrintRoute::finished, this,
+            [this](const printer::JobOutcome& outcome) {
+                if (outcome.result == printer::JobOutcome::Result::NotConnected)
+                    widgets_.connection_error->show();
+            });
     // The link polls the socket once this handler has returned.
-    connect(printer_, &printer::PrinterLink::errorOccurred, this, [this] { TCPSocket1_Error(); });
+    connect(printer_, &printer::PrinterLink::errorOccurred, this,
+            [this] { printerConnectionFailed(); });
 }
 
-void MainWindow::Open_TCP()
+void MainWindow::openPrinterConnection()
 {
     setAddressColour(printer_->openTcp(widgets_.ip_address->text()));
 }
 
-void MainWindow::connect_Action()
+void MainWindow::reconnectPrinter()
 {
     printer_->flushAndClose();
     requestRepaint();
-    Open_TCP();
+    openPrinterConnection();
 }
 
-void MainWindow::BevelButton1_Action()
+void MainWindow::printCurrentJob()
 {
     requestRepaint();
-    if (widgets_.usb->isChecked()) {
-        QPrinter page;
-        if (dialogs_.confirmPrint(page))
-            printer::printJobAsText(layout_.print_info, page);
-        return;
-    }
-    if (printer_->isConnected()) {
-        widgets_.error->hide();
-        printer_->send(layout_.print_info);
-    } else {
-        widgets_.error->show();
-        printer_->reconnect();
-    }
+    chosenPrintRoute().send(print_job_);
 }
 
-void MainWindow::TCPSocket1_Connected() {}
+printer::PrintRoute& MainWindow::chosenPrintRoute()
+{
+    if (layout_.usb)
+        return *page_route_;
+    return *printer_;
+}
 
-void MainWindow::TCPSocket1_DataAvailable() {}
-
-void MainWindow::TCPSocket1_Error()
+void MainWindow::printerConnectionFailed()
 {
     requestRepaint();
     // The connection state shows as the field's colour; what went wrong, as its tooltip.

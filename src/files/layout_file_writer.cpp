@@ -54,9 +54,4 @@ std::string encodeLayoutFile(const LayoutFileContent& content)
     return out;
 }
 
-std::string encodeLayoutFile(const model::TicketLayout& layout)
-{
-    return encodeLayoutFile(layoutFileContentOf(layout));
-}
-
 } // namespace ombrel::files

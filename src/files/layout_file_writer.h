@@ -2,8 +2,6 @@
 
 #include "layout_file_content.h"
 
-#include "model/ticket_layout.h"
-
 #include <string>
 
 namespace ombrel::files {
@@ -17,6 +15,5 @@ namespace ombrel::files {
 // cannot: the fields never accept a carriage return, and one put in by other means is
 // left out of the file.
 std::string encodeLayoutFile(const LayoutFileContent& content);
-std::string encodeLayoutFile(const model::TicketLayout& layout);
 
 } // namespace ombrel::files

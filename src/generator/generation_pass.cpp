@@ -19,7 +19,6 @@ using model::FieldRow;
 
 constexpr std::string_view kNoRotation = "<NR>";
 constexpr std::string_view kSingleSize = "<HW1,1>";
-constexpr std::string_view kPrint = "<p>";
 
 // The rotation command a rotation text chooses; empty for a text that keeps the one in force.
 std::string_view rotationCommand(std::string_view rot)
@@ -70,14 +69,14 @@ struct PreparedRow
     FieldKind kind = FieldKind::PlainText;
     bool resident_font = false;                  // one of the listed F fonts
     const model::Symbology* symbology = nullptr; // barcodes and 2D codes
-    std::string size_command;             // "<HW" h "," w ">" or "<X" w ">"
-    std::string_view rotation;            // empty: the rotation in force stays
-    std::string font_command;             // "<F3>" or "<RTF1,12>"
-    std::string scale_down;               // "<SD" sd ">", empty when sd is empty
-    std::string position;                 // "<RC" row "," column ">"
-    std::string graphic_position;         // "<SP" row "," column ">"
-    std::string barcode_start;            // start, orientation letter, height, prefix
-    bool counter = false;                 // the message ends in "~"
+    std::string size_command;                    // "<HW" h "," w ">" or "<X" w ">"
+    std::string_view rotation;                   // empty: the rotation in force stays
+    std::string font_command;                    // "<F3>" or "<RTF1,12>"
+    std::string scale_down;                      // "<SD" sd ">", empty when sd is empty
+    std::string position;                        // "<RC" row "," column ">"
+    std::string graphic_position;                // "<SP" row "," column ">"
+    std::string barcode_start;                   // start, orientation letter, height, prefix
+    bool counter = false;                        // the message ends in "~"
     double counter_base = 0;
     bool increments = false; // inc reads as a number other than 0
     std::int64_t increment = 0;
@@ -102,7 +101,7 @@ public:
         for (std::int64_t k = 0; k < copies; ++k) {
             for (int x = 0; x < model::kGeneratedRowCount; ++x)
                 generateField(x, k);
-            result_.print_info.appendText(kPrint);
+            result_.print_info.endTicket();
             state_.startCopy();
             if (k == 0)
                 reserveForCopies(copies);
@@ -278,15 +277,17 @@ private:
 
 } // namespace
 
+std::uint32_t addressColour(const SocketState& socket)
+{
+    return socket.connected && !socket.remote_address.empty() ? model::kLinkConnectedColour
+                                                              : model::kLinkDownColour;
+}
+
 PassResult runGenerationPass(const model::TicketLayout& layout, const SocketState& socket,
                              PassSink* sink)
 {
     PassResult result;
-    result.ip_address_colour =
-        socket.connected && !socket.remote_address.empty() ? kLinkUpColour : kLinkDownColour;
-    if (model::isUpdateHeld(layout))
-        return result;
-
+    result.ip_address_colour = addressColour(socket);
     result.copies_requested = requestedCopies(layout.copies);
     result.copies_generated = std::min(result.copies_requested, kMaxCopies);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/field_kind.h"
+#include "model/link_colours.h"
 #include "model/print_job.h"
 #include "model/ticket_layout.h"
 
@@ -17,10 +18,6 @@ struct SocketState
     bool connected = false;
     std::string remote_address;
 };
-
-// Text colours of the printer address field, set at the start of every pass.
-inline constexpr std::uint32_t kLinkUpColour = 0x00AAAA;
-inline constexpr std::uint32_t kLinkDownColour = 0xFF0000;
 
 // One pass builds at most this many copies, so that a mistyped copy count cannot freeze
 // the window or exhaust memory. Real ticket runs stay well below it.
@@ -55,8 +52,8 @@ struct FieldDrawing
     std::string_view line; // the field line composed for this copy
 };
 
-// Receives the drawing calls of a pass: beginPass once the pass gets past the update gate,
-// drawField after every field line is composed, drawOutline after the last copy.
+// Receives the drawing calls of a pass: beginPass at its start, drawField after every field
+// line is composed, drawOutline after the last copy.
 class PassSink
 {
 public:
@@ -70,11 +67,15 @@ struct PassResult
 {
     std::string hcode;          // visible command text: all non-graphic lines, no "<p>"
     model::PrintJob print_info; // print job: every line of every copy, each copy ends in "<p>"
-    std::uint32_t ip_address_colour = kLinkDownColour;
+    std::uint32_t ip_address_colour = model::kLinkDownColour;
     std::vector<WriteBack> write_backs; // final value per row and member, in row order
     std::int64_t copies_requested = 0;  // the copy count the layout asks for
     std::int64_t copies_generated = 0;  // what the pass built (kMaxCopies at most)
 };
+
+// The colour of the printer address field for this state of the printer socket: the
+// connected colour when it is connected and has an address, red otherwise.
+std::uint32_t addressColour(const SocketState& socket);
 
 // One generation pass over rows 0 to 17 of every copy. Pure: the layout is not changed;
 // what the pass would write into it comes back in write_backs.

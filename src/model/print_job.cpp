@@ -1,25 +1,41 @@
 #include "print_job.h"
 
+#include <algorithm>
+
 namespace ombrel::model {
 
 const std::vector<PrintJob::Piece>& PrintJob::pieces() const
 {
     static const std::vector<Piece> none;
-    return pieces_ ? *pieces_ : none;
+    return content_ ? content_->pieces : none;
 }
 
-std::vector<PrintJob::Piece>& PrintJob::ownPieces()
+std::size_t PrintJob::ticketCount() const
 {
-    if (!pieces_)
-        pieces_ = std::make_shared<std::vector<Piece>>();
-    else if (pieces_.use_count() > 1)
-        pieces_ = std::make_shared<std::vector<Piece>>(*pieces_);
-    return *pieces_;
+    return content_ ? content_->ticket_ends.size() : 0;
+}
+
+std::size_t PrintJob::ticketsWithin(std::size_t bytes) const
+{
+    if (!content_)
+        return 0;
+    const auto& ends = content_->ticket_ends;
+    return static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), bytes) -
+                                    ends.begin());
+}
+
+PrintJob::Content& PrintJob::ownContent()
+{
+    if (!content_)
+        content_ = std::make_shared<Content>();
+    else if (content_.use_count() > 1)
+        content_ = std::make_shared<Content>(*content_);
+    return *content_;
 }
 
 std::string& PrintJob::lastText()
 {
-    std::vector<Piece>& pieces = ownPieces();
+    std::vector<Piece>& pieces = ownContent().pieces;
     if (pieces.empty() || !std::holds_alternative<std::string>(pieces.back()))
         pieces.emplace_back(std::string());
     return std::get<std::string>(pieces.back());
@@ -37,8 +53,14 @@ void PrintJob::appendGraphic(const SharedBytes& data)
 {
     if (data.empty())
         return;
-    ownPieces().emplace_back(data);
+    ownContent().pieces.emplace_back(data);
     size_ += data.size();
+}
+
+void PrintJob::endTicket()
+{
+    appendText(kPrintCommand);
+    content_->ticket_ends.push_back(size_);
 }
 
 void PrintJob::reserveText(std::size_t bytes)
@@ -49,7 +71,7 @@ void PrintJob::reserveText(std::size_t bytes)
 
 void PrintJob::clear()
 {
-    pieces_.reset();
+    content_.reset();
     size_ = 0;
 }
 

@@ -15,6 +15,9 @@ namespace ombrel::model {
 // refers to a row's bytes instead of copying them once per copy. The bytes a printer
 // receives are the pieces in order, with nothing between them.
 //
+// The job also knows where each ticket ends, so that whoever sends it can tell how many
+// whole tickets went out when a send stops part-way.
+//
 // Copies of a job share its pieces until one of them is changed, so handing the job of
 // the last pass to the printer link costs nothing however large it is.
 class PrintJob
@@ -22,8 +25,13 @@ class PrintJob
 public:
     using Piece = std::variant<std::string, SharedBytes>;
 
+    // The command that ends a ticket and prints it.
+    static constexpr std::string_view kPrintCommand = "<p>";
+
     void appendText(std::string_view text);
     void appendGraphic(const SharedBytes& data);
+    // Ends the ticket being written with the print command.
+    void endTicket();
     void clear();
 
     // Makes room for this many more text bytes in the text piece being written.
@@ -32,6 +40,10 @@ public:
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     const std::vector<Piece>& pieces() const;
+
+    // The tickets the job holds, and how many of them lie whole within its first `bytes`.
+    std::size_t ticketCount() const;
+    std::size_t ticketsWithin(std::size_t bytes) const;
 
     // Calls f(std::string_view) for every non-empty piece, in order.
     template <typename F> void forEachChunk(F&& f) const
@@ -46,12 +58,18 @@ public:
     static std::string_view chunk(const Piece& piece);
 
 private:
-    // The pieces, for a change: copied first when another job shares them.
-    std::vector<Piece>& ownPieces();
+    struct Content
+    {
+        std::vector<Piece> pieces;
+        std::vector<std::size_t> ticket_ends; // the offset just after each ticket's "<p>"
+    };
+
+    // The content, for a change: copied first when another job shares it.
+    Content& ownContent();
     // The text piece at the end, added when the job ends in graphic data or is empty.
     std::string& lastText();
 
-    std::shared_ptr<std::vector<Piece>> pieces_;
+    std::shared_ptr<Content> content_;
     std::size_t size_ = 0;
 };
 

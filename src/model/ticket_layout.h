@@ -1,6 +1,5 @@
 #pragma once
 
-#include "print_job.h"
 #include "shared_bytes.h"
 
 #include <array>
@@ -32,8 +31,10 @@ struct FieldRow
     bool get_file = false; // the "get graphics" button is shown
 };
 
-// Everything the user states about one ticket, plus the window's working values.
-// Texts are UTF-8 exactly as typed; a text becomes a number only where it is used.
+// Everything the user states about one ticket: the ticket settings, the 19 field rows and
+// the graphic each row downloads. Texts are UTF-8 exactly as typed; a text becomes a number
+// only where it is used. The window's own working values (the last job, the gates that
+// hold its handlers back) live with the window.
 struct TicketLayout
 {
     // Ticket settings.
@@ -47,18 +48,14 @@ struct TicketLayout
 
     std::array<FieldRow, kFieldRowCount> rows;
 
-    // Working values shared by the generation pass, the files and the editing handlers.
-    int skip = 0;
-    std::string update;
-    PrintJob print_info;
+    // Per row, the graphic download that the graphic import built: "<bmp><G" or "<pcx><G",
+    // the file's length, ">" and the file's bytes. Entry 19 belongs to no row.
     std::array<SharedBytes, kGraphicsEntryCount> graphics;
+
+    // The picture size that the last graphic import read from its file's header; the
+    // preview sizes every graphic row by it. Not saved in the layout file.
     std::int64_t gwidth = 0;
     std::int64_t gheight = 0;
-    std::int64_t file_length = 0;
-    std::string file_data;
 };
-
-// True while a layout restore holds the handlers and the generation pass back.
-bool isUpdateHeld(const TicketLayout& layout);
 
 } // namespace ombrel::model

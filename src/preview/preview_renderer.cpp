@@ -137,8 +137,6 @@ PreviewRenderer::PreviewRenderer(GraphicsSurface& surface, const model::TicketLa
 
 void PreviewRenderer::beginPass()
 {
-    held_ = model::isUpdateHeld(layout_);
-
     shape_ = TextShape{};
     shape_.horizontal_alignment = Alignment::Left;
     shape_.vertical_alignment = Alignment::Centre;
@@ -161,8 +159,6 @@ void PreviewRenderer::beginPass()
 
 void PreviewRenderer::drawField(const generator::FieldDrawing& field)
 {
-    if (held_)
-        return;
     const model::FieldRow& row = field.row;
     const std::string_view font = row.font;
     const std::string_view rot = row.rot;
@@ -305,8 +301,6 @@ void PreviewRenderer::drawPlaceholder(const generator::FieldDrawing& field,
 // Red, pen 5, at scale 1 by 1, in whatever transparency the last placeholder left.
 void PreviewRenderer::drawOutline()
 {
-    if (held_)
-        return;
     surface_.setColour(kOutlineColour);
     surface_.setPenWidth(kOutlinePen);
     surface_.drawRectangle(0, 0, model::numericValue(layout_.tlength) * 0.999 * 72 * 1.52,

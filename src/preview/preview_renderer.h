@@ -9,7 +9,7 @@
 namespace ombrel::model {
 struct Symbology;
 struct TicketLayout;
-}
+} // namespace ombrel::model
 
 namespace ombrel::preview {
 
@@ -17,8 +17,8 @@ class GraphicsSurface;
 
 // Draws the ticket preview while a generation pass runs: each field as the pass reaches
 // it, and the ticket outline at the end. One renderer serves one pass; the settings
-// (`update`, `dpi`, `encoding`, `gwidth`, `gheight`, `tlength`, `twidth`) are read from
-// the layout when the pass begins, the field values from what the pass hands over.
+// (`dpi`, `encoding`, `gwidth`, `gheight`, `tlength`, `twidth`) are read from the layout
+// when the pass begins, the field values from what the pass hands over.
 //
 //     QtPainterSurface surface(painter);
 //     PreviewRenderer renderer(surface, layout);
@@ -39,7 +39,6 @@ private:
     const model::TicketLayout& layout_;
 
     // Per pass.
-    bool held_ = false;    // `update` reads "no": nothing is drawn
     double dot_scale_ = 0; // surface units per printer dot
     double resolution_ratio_ = 0;
     TextEncoding encoding_ = TextEncoding::Windows1252;

@@ -3,6 +3,7 @@
 #include <QAbstractSocket>
 
 #include <algorithm>
+#include <vector>
 
 namespace ombrel::printer {
 
@@ -38,11 +39,29 @@ void PrintJobWriter::stop()
     if (jobs_.empty())
         return;
     const qint64 dropped = bytesNotHandedOver();
+    std::vector<JobOutcome> outcomes;
+    for (const model::PrintJob& job : jobs_)
+        outcomes.push_back(outcomeOf(job, outcomes.empty() ? handed_over_ : 0));
     jobs_.clear();
     piece_ = 0;
     offset_ = 0;
     handed_over_ = 0;
     emit stopped(dropped);
+    for (const JobOutcome& outcome : outcomes)
+        emit jobFinished(outcome);
+}
+
+JobOutcome PrintJobWriter::outcomeOf(const model::PrintJob& job, qint64 bytes_sent)
+{
+    JobOutcome outcome;
+    outcome.bytes_total = static_cast<qint64>(job.size());
+    outcome.bytes_sent = bytes_sent;
+    outcome.tickets_total = static_cast<qint64>(job.ticketCount());
+    outcome.tickets_sent =
+        static_cast<qint64>(job.ticketsWithin(static_cast<std::size_t>(bytes_sent)));
+    outcome.result =
+        bytes_sent >= outcome.bytes_total ? JobOutcome::Result::Delivered : JobOutcome::Result::Cut;
+    return outcome;
 }
 
 qint64 PrintJobWriter::bytesNotHandedOver() const
@@ -88,11 +107,13 @@ void PrintJobWriter::pump()
 
 void PrintJobWriter::finishJob()
 {
+    const JobOutcome outcome = outcomeOf(jobs_.front(), handed_over_);
     jobs_.pop_front();
     piece_ = 0;
     offset_ = 0;
     handed_over_ = 0;
     emit jobWritten();
+    emit jobFinished(outcome);
 }
 
 void PrintJobWriter::onStateChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/print_job.h"
+#include "print_route.h"
 
 #include <QObject>
 
@@ -41,11 +42,15 @@ signals:
     void jobWritten();
     // The connection ended or was closed before the jobs in hand were handed over.
     void stopped(qint64 bytes_dropped);
+    // A job is done with: handed over whole, or stopped with the counts of what went out.
+    // The message is left to the caller, who knows why a job stopped.
+    void jobFinished(const ombrel::printer::JobOutcome& outcome);
 
 private:
     void pump();
     void onStateChanged();
     void finishJob();
+    static JobOutcome outcomeOf(const model::PrintJob& job, qint64 bytes_sent);
 
     QAbstractSocket& socket_;
     std::deque<model::PrintJob> jobs_;

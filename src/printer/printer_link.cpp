@@ -3,6 +3,8 @@
 #include "socket_error_code.h"
 #include "socket_error_message.h"
 
+#include "model/link_colours.h"
+
 #include <QNetworkProxy>
 
 namespace ombrel::printer {
@@ -20,7 +22,7 @@ void countPause()
 } // namespace
 
 PrinterLink::PrinterLink(QString fallback_address, QObject* parent, quint16 port)
-    : QObject(parent), socket_(this), writer_(socket_, this),
+    : PrintRoute(parent), socket_(this), writer_(socket_, this),
       fallback_address_(std::move(fallback_address)), port_(port)
 {
     socket_.setObjectName(QStringLiteral("TCPSocket1"));
@@ -31,6 +33,7 @@ PrinterLink::PrinterLink(QString fallback_address, QObject* parent, quint16 port
     connect(&socket_, &QTcpSocket::errorOccurred, this, &PrinterLink::onSocketError);
     connect(&writer_, &PrintJobWriter::jobWritten, this, &PrinterLink::jobWritten);
     connect(&writer_, &PrintJobWriter::stopped, this, &PrinterLink::jobStopped);
+    connect(&writer_, &PrintJobWriter::jobFinished, this, &PrinterLink::onJobFinished);
 }
 
 PrinterLink::~PrinterLink()
@@ -48,7 +51,7 @@ std::uint32_t PrinterLink::openTcp(const QString& typed_address)
     startConnecting();
     countPause();
     socket_.flush();
-    return isConnected() ? kOpenedColour : kNotOpenedColour;
+    return isConnected() ? model::kLinkOpenedColour : model::kLinkDownColour;
 }
 
 void PrinterLink::flushAndClose()
@@ -78,12 +81,32 @@ void PrinterLink::reconnect()
     startConnecting();
 }
 
-void PrinterLink::send(model::PrintJob job)
+void PrinterLink::send(const model::PrintJob& job)
 {
-    if (!isConnected())
+    if (!isConnected()) {
+        JobOutcome outcome;
+        outcome.result = JobOutcome::Result::NotConnected;
+        outcome.bytes_total = static_cast<qint64>(job.size());
+        outcome.tickets_total = static_cast<qint64>(job.ticketCount());
+        outcome.message = QStringLiteral("can't connect to ethernet");
+        reconnect();
+        emit finished(outcome);
         return;
-    writer_.write(std::move(job));
+    }
+    emit started();
+    if (job.empty()) {
+        JobOutcome outcome;
+        outcome.result = JobOutcome::Result::Delivered;
+        emit finished(outcome);
+        return;
+    }
+    writer_.write(job);
     socket_.flush();
+}
+
+void PrinterLink::onJobFinished(JobOutcome outcome)
+{
+    emit finished(outcome);
 }
 
 void PrinterLink::poll()

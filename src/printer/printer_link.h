@@ -2,6 +2,8 @@
 
 #include "model/print_job.h"
 #include "print_job_writer.h"
+#include "print_route.h"
+#include "printer_port.h"
 
 #include <QObject>
 #include <QString>
@@ -11,17 +13,10 @@
 
 namespace ombrel::printer {
 
-// Printers take their jobs on this port.
-inline constexpr quint16 kPrinterPort = 9100;
-
-// Text colours of the printer address field at the end of Open_TCP.
-inline constexpr std::uint32_t kOpenedColour = 0x00AAFF;
-inline constexpr std::uint32_t kNotOpenedColour = 0xFF0000;
-
-// The window's connection to the printer: the socket `TCPSocket1`, the address it was last
-// pointed at, the last error, and the job going out. Everything runs on the GUI thread and
-// nothing here waits for the network.
-class PrinterLink : public QObject
+// The network route to the printer: the socket `TCPSocket1`, the address it was last
+// pointed at, the last error, and the jobs going out. Everything runs on the GUI thread
+// and nothing here waits for the network.
+class PrinterLink : public PrintRoute
 {
     Q_OBJECT
 
@@ -52,9 +47,11 @@ public:
     void reconnect();
 
     // Writes the job to the printer and flushes; returns at once while the job streams out
-    // behind any job still going out. Does nothing unless connected. The link keeps the job
-    // until it is out; a copy of a job shares its pieces, so handing it over costs nothing.
-    void send(model::PrintJob job);
+    // behind any job still going out. The link keeps the job until it is out; a copy of a
+    // job shares its pieces, so handing it over costs nothing. Without a connection nothing
+    // is sent or queued: finished() says so at once, and a new connection attempt starts
+    // with the address the socket holds.
+    void send(const model::PrintJob& job) override;
 
     // Lets the socket process what is pending now without waiting: bytes the printer sent
     // are discarded and queued bytes are handed to the network as far as it takes them.
@@ -65,7 +62,7 @@ public:
     const QString& remoteAddress() const { return remote_address_; }
     int lastErrorCode() const { return last_error_code_; }
     QString lastErrorMessage() const;
-    bool isSending() const { return writer_.busy(); }
+    bool isSending() const override { return writer_.busy(); }
 
     QTcpSocket& socket() { return socket_; }
 
@@ -85,6 +82,7 @@ signals:
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
+    void onJobFinished(JobOutcome outcome);
     void discardIncoming();
     void startConnecting();
 

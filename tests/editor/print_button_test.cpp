@@ -101,7 +101,7 @@ protected:
     }
     QByteArray job() const
     {
-        const std::string bytes = window->layout().print_info.flatten();
+        const std::string bytes = window->printJob().flatten();
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     QLineEdit* address() const { return find<QLineEdit>(QStringLiteral("ip_address")); }

@@ -35,7 +35,7 @@ TEST_F(EditorWindowTest, OpeningStepShowsTheDemonstrationTicket)
     const model::TicketLayout expected = demonstrationLayout();
     const generator::PassResult pass = generator::runGenerationPass(expected, {});
     EXPECT_EQ(pane().toStdString(), pass.hcode);
-    EXPECT_EQ(window->layout().print_info.flatten(), pass.print_info.flatten());
+    EXPECT_EQ(window->printJob().flatten(), pass.print_info.flatten());
     // A few landmarks, so that a fault shared with the layout above still shows.
     EXPECT_TRUE(pane().startsWith("<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2<RC60,10><F9>"));
     EXPECT_TRUE(pane().contains("<RC410,10><RTF1,12>TEST MESSAGE FOR FONT RTF1"));

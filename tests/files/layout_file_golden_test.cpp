@@ -1,3 +1,4 @@
+#include "files/layout_file.h"
 #include "files/layout_file_reader.h"
 #include "files/layout_file_writer.h"
 #include "test_files.h"
@@ -16,7 +17,7 @@ constexpr const char* kGoldenFile = "demonstration_ticket.layout";
 // See README.md in this directory for how to regenerate the file and review the change.
 TEST(LayoutFileGolden, DemonstrationTicketBytesMatchTheReferenceFile)
 {
-    const std::string bytes = files::encodeLayoutFile(files::testing::demonstrationLayout());
+    const std::string bytes = files::fileFromLayout(files::testing::demonstrationLayout());
     if (std::getenv("OMBREL_UPDATE_GOLDEN") != nullptr) {
         files::testing::writeTestFile(kGoldenFile, bytes);
         GTEST_SKIP() << "rewrote " << kGoldenFile;

@@ -1,3 +1,4 @@
+#include "files/layout_file.h"
 #include "files/layout_file_reader.h"
 #include "files/layout_file_writer.h"
 #include "test_files.h"
@@ -24,7 +25,7 @@ std::string records(std::initializer_list<std::string> pieces)
 // The first 156 records of the demonstration ticket's file: everything before the graphics.
 std::string demonstrationBeforeGraphics()
 {
-    std::string bytes = files::encodeLayoutFile(files::testing::demonstrationLayout());
+    std::string bytes = files::fileFromLayout(files::testing::demonstrationLayout());
     return bytes.substr(0, bytes.size() - model::kFieldRowCount);
 }
 
@@ -64,7 +65,7 @@ TEST(LayoutFileReader, FewerRecordsLeaveTheRestEmpty)
 
 TEST(LayoutFileReader, RecordsBeyondTheLastPlaceAreIgnored)
 {
-    const std::string saved = files::encodeLayoutFile(files::testing::demonstrationLayout());
+    const std::string saved = files::fileFromLayout(files::testing::demonstrationLayout());
     EXPECT_EQ(readLayoutFile(saved + records({"surplus", "<bmp><G3>abc", "more"})),
               readLayoutFile(saved));
 }

@@ -1,9 +1,11 @@
 #include "files/graphic_import.h"
+#include "files/layout_file.h"
 #include "files/layout_file_reader.h"
 #include "files/layout_file_writer.h"
 #include "test_files.h"
 
 #include "generator/generation_pass.h"
+#include "model/demonstration_ticket.h"
 #include "model/layout_writer.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +33,6 @@ model::TicketLayout layoutWithUnsavedMembers()
     layout.graphics[19] = model::SharedBytes("entry 19 is never saved");
     layout.gwidth = 321;
     layout.gheight = 4294967246;
-    layout.file_length = 99;
-    layout.file_data = "working";
-    layout.print_info.appendText("<p>");
     return layout;
 }
 
@@ -41,7 +40,7 @@ model::TicketLayout layoutWithUnsavedMembers()
 // what the restore left.
 model::TicketLayout saveAndRestore(const model::TicketLayout& saved)
 {
-    const std::string bytes = files::encodeLayoutFile(saved);
+    const std::string bytes = files::fileFromLayout(saved);
     model::TicketLayout restored = layoutWithUnsavedMembers();
     model::LayoutRecordWriter writer(restored);
     files::writeLayoutFileContent(files::readLayoutFile(bytes), writer);
@@ -64,9 +63,6 @@ void expectUnsavedMembersKept(const model::TicketLayout& restored)
     EXPECT_EQ(restored.graphics[19], before.graphics[19]);
     EXPECT_EQ(restored.gwidth, before.gwidth);
     EXPECT_EQ(restored.gheight, before.gheight);
-    EXPECT_EQ(restored.file_length, before.file_length);
-    EXPECT_EQ(restored.file_data, before.file_data);
-    EXPECT_EQ(restored.print_info.flatten(), before.print_info.flatten());
 }
 
 std::size_t carriageReturns(const std::string& bytes)
@@ -77,13 +73,34 @@ std::size_t carriageReturns(const std::string& bytes)
 TEST(LayoutFileRoundTrip, DemonstrationTicketComesBackAndUnsavedMembersStay)
 {
     const model::TicketLayout saved = demonstrationLayout();
-    const std::string bytes = files::encodeLayoutFile(saved);
+    const std::string bytes = files::fileFromLayout(saved);
     EXPECT_EQ(carriageReturns(bytes), std::size_t{files::kLayoutRecordCount});
     EXPECT_EQ(bytes.back(), '\r');
 
     const model::TicketLayout restored = saveAndRestore(saved);
     expectSavedMembersEqual(restored, saved);
     expectUnsavedMembersKept(restored);
+}
+
+// What every program starts from: a layout made from a file holds the saved members and
+// the initial value of everything else.
+TEST(LayoutFileRoundTrip, LayoutFromFileHoldsTheSavedMembersAndInitialValues)
+{
+    model::TicketLayout saved = layoutWithUnsavedMembers();
+    model::LayoutRecordWriter writer(saved);
+    model::writeDemonstrationTicket(writer);
+    saved.graphics[4] = files::makeGraphicData(files::GraphicFormat::Bmp, readTestFile("disc.bmp"));
+
+    const model::TicketLayout restored = files::layoutFromFile(files::fileFromLayout(saved));
+    expectSavedMembersEqual(restored, saved);
+    const model::TicketLayout initial;
+    EXPECT_EQ(restored.copies, initial.copies);
+    EXPECT_EQ(restored.ip_address, initial.ip_address);
+    EXPECT_EQ(restored.usb, initial.usb);
+    EXPECT_EQ(restored.rows[3].inc, initial.rows[3].inc);
+    EXPECT_EQ(restored.gwidth, initial.gwidth);
+    EXPECT_TRUE(restored.graphics[19].empty());
+    EXPECT_TRUE(files::fileFromLayout(restored) == files::fileFromLayout(saved));
 }
 
 TEST(LayoutFileRoundTrip, EveryPositionComesBackIncluding13)
@@ -113,7 +130,7 @@ TEST(LayoutFileRoundTrip, AllPositions13ComeBack)
         row.row = 13;
         row.column = 13;
     }
-    const std::string bytes = files::encodeLayoutFile(saved);
+    const std::string bytes = files::fileFromLayout(saved);
     EXPECT_EQ(carriageReturns(bytes), std::size_t{files::kLayoutRecordCount} + 38);
     expectSavedMembersEqual(saveAndRestore(saved), saved);
 }
@@ -186,7 +203,7 @@ TEST(LayoutFileRoundTrip, RestoredLayoutGivesTheSameCommandTextAndPrintJob)
     model::TicketLayout restored = saved;
     model::LayoutRecordWriter writer(restored);
     files::writeLayoutFileContent(files::LayoutFileContent{}, writer);
-    files::writeLayoutFileContent(files::readLayoutFile(files::encodeLayoutFile(saved)), writer);
+    files::writeLayoutFileContent(files::readLayoutFile(files::fileFromLayout(saved)), writer);
 
     const generator::PassResult before = generator::runGenerationPass(saved, {});
     const generator::PassResult after = generator::runGenerationPass(restored, {});

@@ -2,6 +2,7 @@
 #include "editor/main_window.h"
 #include "files/file_size_bounds.h"
 #include "files/graphic_import.h"
+#include "files/layout_file.h"
 #include "files/layout_file_content.h"
 #include "files/layout_file_writer.h"
 
@@ -139,7 +140,7 @@ protected:
     WindowState state(editor::MainWindow& of)
     {
         return {files::layoutFileContentOf(of.layout()),
-                find<QPlainTextEdit>(of, "hcode")->toPlainText(), of.layout().print_info.flatten()};
+                find<QPlainTextEdit>(of, "hcode")->toPlainText(), of.printJob().flatten()};
     }
     WindowState state() { return state(*window); }
 
@@ -168,12 +169,12 @@ TEST_F(LayoutFileWindowTest, SavedLayoutRestoresInANewWindowToTheSameCommandText
     find<QLineEdit>("msg12")->setText("Grüße – 5 € 🎫");
     find<QLineEdit>("msg18")->setText("row 18 ✓");
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    ASSERT_NE(window->layout().print_info.flatten().find("<bmp><G2718>"), std::string::npos);
+    ASSERT_NE(window->printJob().flatten().find("<bmp><G2718>"), std::string::npos);
 
     dialogs.files.push_back(path("MyInfo.txt"));
     EXPECT_EQ(press("save"), 0);
     EXPECT_EQ(dialogs.saveDefaults, QStringList{"MyInfo.txt"});
-    EXPECT_EQ(fileBytes(path("MyInfo.txt")), files::encodeLayoutFile(window->layout()));
+    EXPECT_EQ(fileBytes(path("MyInfo.txt")), files::fileFromLayout(window->layout()));
 
     // As after closing the program and starting it again.
     const std::unique_ptr<editor::MainWindow> second = openWindow();
@@ -181,7 +182,7 @@ TEST_F(LayoutFileWindowTest, SavedLayoutRestoresInANewWindowToTheSameCommandText
     dialogs.files.push_back(path("MyInfo.txt"));
     EXPECT_EQ(press(*second, "restore"), 1);
     EXPECT_EQ(dialogs.openFilters.back(), "text/bmp/pcx");
-    EXPECT_EQ(second->layout().update, "yes");
+    EXPECT_FALSE(second->isRestoring());
     EXPECT_TRUE(state(*second) == state());
     EXPECT_EQ(state(*second).pane.toStdString(), state().pane.toStdString());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
@@ -240,7 +241,6 @@ TEST_F(LayoutFileWindowTest, CancelledDialogsChangeNothing)
 {
     importGraphic(3, "BMP", "disc.bmp");
     const WindowState before = state();
-    const std::string update = window->layout().update;
 
     EXPECT_EQ(press("restore"), 0);
     // Escape presses restore: twice in a row must not wipe the layout either.
@@ -252,7 +252,7 @@ TEST_F(LayoutFileWindowTest, CancelledDialogsChangeNothing)
     EXPECT_EQ(dialogs.openFilters.back(), "text/plain");
 
     EXPECT_TRUE(state() == before);
-    EXPECT_EQ(window->layout().update, update);
+    EXPECT_FALSE(window->isRestoring());
     EXPECT_FALSE(window->layout().graphics[3].empty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -285,7 +285,7 @@ TEST_F(LayoutFileWindowTest, SaveReplacesAnExistingFileWhole)
     old.close();
     dialogs.files.push_back(path("MyInfo.txt"));
     press("save");
-    EXPECT_EQ(fileBytes(path("MyInfo.txt")), files::encodeLayoutFile(window->layout()));
+    EXPECT_EQ(fileBytes(path("MyInfo.txt")), files::fileFromLayout(window->layout()));
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
@@ -324,7 +324,7 @@ TEST_F(LayoutFileWindowTest, FilesThatCannotBeReadShowOneMessageAndChangeNothing
             << dialogs.errors[0].toStdString();
         EXPECT_TRUE(state() == before);
         EXPECT_EQ(window->layout().rows[2].msg, layout.rows[2].msg);
-        EXPECT_EQ(window->layout().update, layout.update);
+        EXPECT_FALSE(window->isRestoring());
     }
 }
 
@@ -356,9 +356,7 @@ TEST_F(LayoutFileWindowTest, GraphicImportFillsTheRowAndRepaintsOnce)
         EXPECT_EQ(layout.graphics[c.row], files::importGraphic(c.font, bytes).data);
         EXPECT_EQ(layout.gwidth, c.width);
         EXPECT_EQ(layout.gheight, c.height);
-        EXPECT_EQ(layout.file_length, static_cast<std::int64_t>(bytes.size()));
-        EXPECT_EQ(layout.file_data, bytes);
-        EXPECT_NE(layout.print_info.flatten().find(layout.graphics[c.row].bytes()),
+        EXPECT_NE(window->printJob().flatten().find(layout.graphics[c.row].bytes()),
                   std::string::npos);
     }
     EXPECT_TRUE(dialogs.errors.isEmpty());

@@ -1,5 +1,6 @@
 #include "files/graphic_data.h"
 #include "files/graphic_import.h"
+#include "files/layout_file.h"
 #include "files/layout_file_reader.h"
 #include "files/layout_file_writer.h"
 #include "test_files.h"
@@ -91,7 +92,7 @@ std::vector<std::string> seedFiles()
     withGraphics.graphics[18] =
         files::importGraphic("PCX", files::testing::readTestFile("disc.pcx")).data;
     return {files::testing::readTestFile("demonstration_ticket.layout"),
-            files::encodeLayoutFile(withGraphics), ""};
+            files::fileFromLayout(withGraphics), ""};
 }
 
 TEST(ReaderFuzz, MutatedLayoutFilesReadWithoutFaultAndSaveBackAsRead)

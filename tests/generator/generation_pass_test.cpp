@@ -248,18 +248,6 @@ TEST(GenerationPass, CopyCountAndItsBound)
     EXPECT_EQ(result.copies_generated, generator::kMaxCopies);
 }
 
-TEST(GenerationPass, UpdateHeldStopsAfterColouringTheAddress)
-{
-    TicketLayout layout;
-    layout.update = "NO";
-    PassRecorder recorder;
-    auto result = runGenerationPass(layout, {true, "127.0.0.1"}, &recorder);
-    EXPECT_EQ(result.hcode, "");
-    EXPECT_TRUE(result.print_info.empty());
-    EXPECT_EQ(result.ip_address_colour, generator::kLinkUpColour);
-    EXPECT_EQ(recorder.begins + recorder.outlines + recorder.fields.size(), 0u);
-}
-
 TEST(GenerationPass, AddressColourFollowsTheSocket)
 {
     TicketLayout layout;

@@ -39,4 +39,27 @@ TEST(PrintJob, ACopyIsUnchangedByLaterAppendsToEither)
     EXPECT_EQ(original.flatten(), "<RC0,0>AB");
 }
 
+// A send that stops part-way says how many whole tickets went out: those whose "<p>" lies
+// within the bytes sent. Graphic bytes that happen to hold "<p>" do not count.
+TEST(PrintJob, TicketsWithinCountsOnlyWholeTickets)
+{
+    PrintJob job;
+    job.appendText("<RC0,0>A");
+    job.endTicket(); // ends at 11
+    job.appendText("<SP0,0>");
+    job.appendGraphic(SharedBytes("<p><p>"));
+    job.endTicket(); // ends at 27
+    EXPECT_EQ(job.flatten(), "<RC0,0>A<p><SP0,0><p><p><p>");
+    EXPECT_EQ(job.ticketCount(), 2u);
+    const std::pair<std::size_t, std::size_t> cases[] = {{0, 0},  {10, 0}, {11, 1},  {20, 1},
+                                                         {26, 1}, {27, 2}, {1000, 2}};
+    for (const auto& [bytes, tickets] : cases)
+        EXPECT_EQ(job.ticketsWithin(bytes), tickets) << bytes << " bytes";
+
+    PrintJob copy = job;
+    copy.endTicket();
+    EXPECT_EQ(job.ticketCount(), 2u) << "a copy's new ticket is its own";
+    EXPECT_EQ(copy.ticketCount(), 3u);
+}
+
 } // namespace

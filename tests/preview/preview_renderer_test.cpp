@@ -484,15 +484,6 @@ TEST_F(PreviewRendererTest, MalformedGraphicSizesStayBounded)
     }
 }
 
-TEST_F(PreviewRendererTest, HeldUpdateDrawsNothing)
-{
-    layout.update = "No";
-    set(0, Row("QR4").withMsg("T"));
-    set(1, Row("F3").withMsg("T"));
-    drawPass({0, 1}, true);
-    EXPECT_TRUE(surface.calls().empty());
-}
-
 // Through the generation pass itself: what the copy loop and the update gate leave drawn.
 class PreviewPassTest : public PreviewRendererTest
 {
@@ -517,14 +508,6 @@ TEST_F(PreviewPassTest, NoCopiesDrawsOnlyTheOutline)
         EXPECT_EQ(drawings[0].op, Op::DrawRectangle);
         EXPECT_EQ(drawings[0].state.colour, 0xFF0000u);
     }
-}
-
-TEST_F(PreviewPassTest, HeldUpdateLeavesTheSurfaceUntouched)
-{
-    set(0, Row("QR4").withMsg("T"));
-    layout.update = "no";
-    runPass();
-    EXPECT_TRUE(surface.calls().empty());
 }
 
 // Every copy draws rows 0 to 17 again at the same places; a numbered field shows the text

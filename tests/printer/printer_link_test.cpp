@@ -1,4 +1,5 @@
 #include "loopback_printer.h"
+#include "model/link_colours.h"
 #include "printer/printer_link.h"
 #include "printer/socket_error_message.h"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ombrel::printer {
 namespace {
@@ -36,7 +39,7 @@ model::PrintJob ticketJob(int copies, const model::SharedBytes& graphic)
         job.appendText("<RC10,20><F2>Copy " + std::to_string(copy + 1));
         job.appendText("<RC100,50><SP100,50>");
         job.appendGraphic(graphic);
-        job.appendText("<p>");
+        job.endTicket();
     }
     return job;
 }
@@ -66,7 +69,7 @@ TEST(PrinterLink, OpenTcpConnectsToTheTypedAddressWithoutWaiting)
 
     // The outcome of the attempt arrives through the event loop, so Open_TCP itself always
     // finds the connection still being set up.
-    EXPECT_EQ(link.openTcp(QStringLiteral("127.0.0.1")), kNotOpenedColour);
+    EXPECT_EQ(link.openTcp(QStringLiteral("127.0.0.1")), model::kLinkDownColour);
     EXPECT_EQ(link.remoteAddress(), QStringLiteral("127.0.0.1"));
     EXPECT_FALSE(link.isConnected());
 
@@ -93,6 +96,9 @@ TEST(PrinterLink, SendPutsTheExactBytesOnTheWireJobAfterJob)
     link.openTcp(QString());
     ASSERT_TRUE(waitUntilConnected(link));
     QSignalSpy written(&link, &PrinterLink::jobWritten);
+    std::vector<JobOutcome> outcomes;
+    QObject::connect(&link, &PrintRoute::finished,
+                     [&](const JobOutcome& outcome) { outcomes.push_back(outcome); });
 
     const model::SharedBytes graphic = graphicBytes(70000);
     const model::PrintJob three_copies = ticketJob(3, graphic);
@@ -105,6 +111,16 @@ TEST(PrinterLink, SendPutsTheExactBytesOnTheWireJobAfterJob)
     ASSERT_TRUE(waitUntilReceived(printer, expected.size()));
     EXPECT_TRUE(printer.received() == expected);
     EXPECT_EQ(written.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 3; }, kTimeoutMs));
+    // One outcome per job, in the order they were sent.
+    const std::pair<qint64, qint64> sizes[] = {
+        {three_copies.size(), 3}, {one_copy.size(), 1}, {0, 0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(outcomes[i].result, JobOutcome::Result::Delivered) << i;
+        EXPECT_EQ(outcomes[i].bytes_sent, sizes[i].first) << i;
+        EXPECT_EQ(outcomes[i].bytes_total, sizes[i].first) << i;
+        EXPECT_EQ(outcomes[i].tickets_sent, sizes[i].second) << i;
+    }
 }
 
 TEST(PrinterLink, LargeJobStreamsWhileTheEventLoopRuns)
@@ -202,15 +218,21 @@ TEST(PrinterLink, RefusedConnectionLeavesTheConnectionFailureText)
     QObject::connect(&link, &PrinterLink::errorOccurred,
                      [&] { connected_when_told = link.isConnected(); });
 
-    EXPECT_EQ(link.openTcp(QString()), kNotOpenedColour);
+    EXPECT_EQ(link.openTcp(QString()), model::kLinkDownColour);
     ASSERT_TRUE(errors.wait(kTimeoutMs));
     EXPECT_EQ(errors.first().first().toInt(), kConnectionFailure);
     EXPECT_EQ(link.lastErrorMessage(), QStringLiteral("Socket Connection Failure"));
     EXPECT_FALSE(connected_when_told);
     EXPECT_EQ(link.remoteAddress(), QStringLiteral("127.0.0.1"));
 
-    link.send(ticketJob(1, graphicBytes(10))); // not connected: nothing is queued
+    // Not connected: nothing is queued, the outcome says so at once.
+    QSignalSpy finished(&link, &PrintRoute::finished);
+    link.send(ticketJob(1, graphicBytes(10)));
     EXPECT_FALSE(link.isSending());
+    ASSERT_EQ(finished.count(), 1);
+    const auto outcome = finished.first().first().value<JobOutcome>();
+    EXPECT_EQ(outcome.result, JobOutcome::Result::NotConnected);
+    EXPECT_EQ(outcome.message, QStringLiteral("can't connect to ethernet"));
 }
 
 TEST(PrinterLink, CloseDuringAJobLeavesTheSocketReadyForTheNextAttempt)

@@ -1,4 +1,5 @@
 #include "printer/text_page_printer.h"
+#include "printer/text_page_route.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ombrel::printer {
 namespace {
@@ -58,6 +61,31 @@ TEST_F(TextPagePrinterTest, EmptyJobStillPrintsOnePage)
     const QByteArray content = pdf.readAll();
     EXPECT_TRUE(content.startsWith("%PDF"));
     EXPECT_EQ(content.count("/Type /Page\n"), 1) << content.left(2000).toStdString();
+}
+
+// The route around the page: a cancelled dialog prints nothing, a confirmed one the job.
+TEST_F(TextPagePrinterTest, RouteAsksTheDialogThenPrintsThePage)
+{
+    model::PrintJob job;
+    job.appendText("<RC10,20><F2>Ticket 42");
+    job.endTicket();
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
+        std::vector<JobOutcome> outcomes;
+        TextPageRoute route([&](QPrinter& page) {
+            page.setOutputFormat(QPrinter::PdfFormat);
+            page.setOutputFileName(pdfPath());
+            return confirmed;
+        });
+        QObject::connect(&route, &PrintRoute::finished,
+                         [&](const JobOutcome& outcome) { outcomes.push_back(outcome); });
+        route.send(job);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].result,
+                  confirmed ? JobOutcome::Result::Delivered : JobOutcome::Result::Cancelled);
+        EXPECT_EQ(outcomes[0].tickets_sent, confirmed ? 1 : 0);
+        EXPECT_EQ(QFile::exists(pdfPath()), confirmed);
+    }
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#include "gated_pass.h"
+
+namespace ombrel::editor {
+
+generator::PassResult runGatedPass(const model::TicketLayout& layout,
+                                   const generator::SocketState& socket, generator::PassSink* sink,
+                                   bool restoring)
+{
+    if (!restoring)
+        return generator::runGenerationPass(layout, socket, sink);
+    generator::PassResult result;
+    result.ip_address_colour = generator::addressColour(socket);
+    return result;
+}
+
+} // namespace ombrel::editor

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "generator/generation_pass.h"
+
+namespace ombrel::editor {
+
+// The window's generation pass. While a restore is writing the layout member by member,
+// the layout is half old and half new: the pass then only colours the printer address,
+// leaves the command text and the job empty and draws nothing.
+generator::PassResult runGatedPass(const model::TicketLayout& layout,
+                                   const generator::SocketState& socket, generator::PassSink* sink,
+                                   bool restoring);
+
+} // namespace ombrel::editor
