@@ -13,13 +13,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 using ombrel::model::PrintJob;
 using ombrel::model::SharedBytes;
+using ombrel::printer::JobOutcome;
 using ombrel::printer::PrinterLink;
+using ombrel::printer::PrintRoute;
 
 constexpr std::size_t kJobBytes = 100u << 20;
 constexpr int kCopies = 10;
@@ -156,15 +159,23 @@ void sendJob(benchmark::State& state, PrintJob (*make_job)(), HandOver hand_over
 
         const qint64 target = printer.received() + static_cast<qint64>(job_size);
         QEventLoop sending;
+        std::optional<JobOutcome> outcome;
+        const auto done =
+            QObject::connect(&link, &PrintRoute::finished, &sending, [&](const JobOutcome& o) {
+                outcome = o;
+                sending.quit();
+            });
+        link.send(hand_over == HandOver::Copy ? kept : handed);
+        handed.clear();
+        if (!outcome)
+            sending.exec();
+        QObject::disconnect(done);
+        // The printer has acknowledged every byte; let it read the last of them.
         printer.quitAt(target, &sending);
-        QObject::connect(&link, &PrinterLink::jobStopped, &sending, &QEventLoop::quit);
-        if (hand_over == HandOver::Copy)
-            link.send(kept);
-        else
-            link.send(std::move(handed));
-        sending.exec();
+        if (printer.received() < target)
+            sending.exec();
         printer.quitAt(0, nullptr);
-        if (printer.received() < target) {
+        if (outcome->result != JobOutcome::Result::Delivered || printer.received() < target) {
             state.SkipWithError("connection lost");
             return;
         }

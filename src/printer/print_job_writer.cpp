@@ -1,5 +1,7 @@
 #include "print_job_writer.h"
 
+#include "send_queue_probe.h"
+
 #include <QAbstractSocket>
 
 #include <algorithm>
@@ -18,58 +20,85 @@ constexpr qint64 kSliceBytes = 1 << 20;
 PrintJobWriter::PrintJobWriter(QAbstractSocket& socket, QObject* parent)
     : QObject(parent), socket_(socket)
 {
+    progress_timer_.setInterval(kProgressIntervalMs);
+    connect(&progress_timer_, &QTimer::timeout, this, &PrintJobWriter::followProgress);
     connect(&socket_, &QAbstractSocket::bytesWritten, this, &PrintJobWriter::pump);
-    connect(&socket_, &QAbstractSocket::stateChanged, this, &PrintJobWriter::onStateChanged);
+    connect(&socket_, &QAbstractSocket::stateChanged, this, [this] {
+        if (socket_.state() != QAbstractSocket::ConnectedState)
+            end(Ending::ConnectionEnded);
+    });
+    // The socket reports an error while it still holds the connection: the last chance to
+    // learn how much of the stream the printer had.
+    connect(&socket_, &QAbstractSocket::errorOccurred, this, &PrintJobWriter::measure);
 }
 
 void PrintJobWriter::write(model::PrintJob job)
 {
-    if (job.empty())
+    const qint64 start = jobs_.empty() ? handed_over_ : jobs_.back().end();
+    // An empty job is done at once, unless jobs before it are still going out: outcomes
+    // come in the order the jobs were given.
+    if (job.empty() && jobs_.empty()) {
+        emit jobFinished(outcomeOf({std::move(job), start}, start), Ending::Whole);
         return;
-    jobs_.push_back(std::move(job));
+    }
+    jobs_.push_back({std::move(job), start});
     if (socket_.state() != QAbstractSocket::ConnectedState) {
-        stop();
+        end(Ending::ConnectionEnded);
         return;
+    }
+    if (!progress_timer_.isActive()) {
+        since_progress_.start();
+        acknowledged_when_checked_ = acknowledged_;
+        progress_timer_.start();
     }
     pump();
 }
 
-void PrintJobWriter::stop()
+void PrintJobWriter::stop(Ending why)
+{
+    end(why);
+}
+
+// Ends the jobs in hand. Their outcomes are worked out and the writer is cleared before the
+// connection is closed, since closing it reports the end of the connection again.
+void PrintJobWriter::end(Ending why)
 {
     if (jobs_.empty())
         return;
-    const qint64 dropped = bytesNotHandedOver();
+    measure();
     std::vector<JobOutcome> outcomes;
-    for (const model::PrintJob& job : jobs_)
-        outcomes.push_back(outcomeOf(job, outcomes.empty() ? handed_over_ : 0));
+    for (const JobInHand& job : jobs_)
+        outcomes.push_back(outcomeOf(job, on_wire_));
     jobs_.clear();
+    writing_ = 0;
     piece_ = 0;
     offset_ = 0;
     handed_over_ = 0;
-    emit stopped(dropped);
+    on_wire_ = 0;
+    acknowledged_ = 0;
+    progress_timer_.stop();
+    stalled_ = false;
+    if (why != Ending::ConnectionEnded) {
+        // Nothing more of the jobs may reach the printer: what the system still holds for
+        // the connection is thrown away with it.
+        discardUnsentOnClose(socket_.socketDescriptor());
+        socket_.abort();
+    }
     for (const JobOutcome& outcome : outcomes)
-        emit jobFinished(outcome);
+        emit jobFinished(outcome, why);
 }
 
-JobOutcome PrintJobWriter::outcomeOf(const model::PrintJob& job, qint64 bytes_sent)
+JobOutcome PrintJobWriter::outcomeOf(const JobInHand& job, qint64 stream_bytes_sent)
 {
     JobOutcome outcome;
-    outcome.bytes_total = static_cast<qint64>(job.size());
-    outcome.bytes_sent = bytes_sent;
-    outcome.tickets_total = static_cast<qint64>(job.ticketCount());
+    outcome.bytes_total = static_cast<qint64>(job.job.size());
+    outcome.bytes_sent = std::clamp<qint64>(stream_bytes_sent - job.start, 0, outcome.bytes_total);
+    outcome.tickets_total = static_cast<qint64>(job.job.ticketCount());
     outcome.tickets_sent =
-        static_cast<qint64>(job.ticketsWithin(static_cast<std::size_t>(bytes_sent)));
-    outcome.result =
-        bytes_sent >= outcome.bytes_total ? JobOutcome::Result::Delivered : JobOutcome::Result::Cut;
+        static_cast<qint64>(job.job.ticketsWithin(static_cast<std::size_t>(outcome.bytes_sent)));
+    outcome.result = outcome.bytes_sent >= outcome.bytes_total ? JobOutcome::Result::Delivered
+                                                               : JobOutcome::Result::Cut;
     return outcome;
-}
-
-qint64 PrintJobWriter::bytesNotHandedOver() const
-{
-    qint64 total = -handed_over_;
-    for (const model::PrintJob& job : jobs_)
-        total += static_cast<qint64>(job.size());
-    return total;
 }
 
 void PrintJobWriter::pump()
@@ -78,13 +107,15 @@ void PrintJobWriter::pump()
     if (pumping_)
         return;
     pumping_ = true;
-    while (!jobs_.empty() && socket_.state() == QAbstractSocket::ConnectedState) {
+    while (writing_ < jobs_.size() && socket_.state() == QAbstractSocket::ConnectedState) {
         const qint64 room = kQueuedBytes - socket_.bytesToWrite();
         if (room <= 0)
             break;
-        const auto& pieces = jobs_.front().pieces();
+        const auto& pieces = jobs_[writing_].job.pieces();
         if (piece_ == pieces.size()) {
-            finishJob();
+            ++writing_;
+            piece_ = 0;
+            offset_ = 0;
             continue;
         }
         const std::string_view chunk = model::PrintJob::chunk(pieces[piece_]);
@@ -92,8 +123,9 @@ void PrintJobWriter::pump()
             std::min({static_cast<qint64>(chunk.size() - offset_), room, kSliceBytes});
         const qint64 written = socket_.write(chunk.data() + offset_, length);
         if (written <= 0) {
-            stop();
-            break;
+            pumping_ = false;
+            end(Ending::ConnectionEnded);
+            return;
         }
         offset_ += static_cast<std::size_t>(written);
         handed_over_ += written;
@@ -105,21 +137,66 @@ void PrintJobWriter::pump()
     pumping_ = false;
 }
 
-void PrintJobWriter::finishJob()
-{
-    const JobOutcome outcome = outcomeOf(jobs_.front(), handed_over_);
-    jobs_.pop_front();
-    piece_ = 0;
-    offset_ = 0;
-    handed_over_ = 0;
-    emit jobWritten();
-    emit jobFinished(outcome);
-}
-
-void PrintJobWriter::onStateChanged()
+// Where the connection's stream stands. The system tells what it has not sent and what the
+// printer has not acknowledged; where it cannot, what left the socket's buffer counts.
+void PrintJobWriter::measure()
 {
     if (socket_.state() != QAbstractSocket::ConnectedState)
-        stop();
+        return;
+    const qint64 in_system = handed_over_ - socket_.bytesToWrite();
+    if (const auto queue = probeSendQueue(socket_.socketDescriptor())) {
+        on_wire_ = std::max(on_wire_, in_system - queue->unsent);
+        acknowledged_ = std::max(acknowledged_, in_system - queue->unacknowledged);
+    } else {
+        on_wire_ = std::max(on_wire_, in_system);
+        acknowledged_ = on_wire_;
+    }
+}
+
+void PrintJobWriter::followProgress()
+{
+    measure();
+    finishAcknowledgedJobs();
+    checkForStall();
+}
+
+void PrintJobWriter::finishAcknowledgedJobs()
+{
+    const qint64 before = acknowledged_when_checked_;
+    while (!jobs_.empty() && acknowledged_ >= jobs_.front().end()) {
+        const JobOutcome outcome = outcomeOf(jobs_.front(), acknowledged_);
+        jobs_.pop_front();
+        writing_ = writing_ > 0 ? writing_ - 1 : 0;
+        if (jobs_.empty())
+            progress_timer_.stop();
+        emit jobFinished(outcome, Ending::Whole);
+    }
+    if (!jobs_.empty() && acknowledged_ != before) {
+        const JobInHand& front = jobs_.front();
+        emit progress(std::max<qint64>(acknowledged_ - front.start, 0),
+                      static_cast<qint64>(front.job.size()));
+    }
+}
+
+void PrintJobWriter::checkForStall()
+{
+    if (jobs_.empty()) {
+        stalled_ = false;
+        return;
+    }
+    if (acknowledged_ != acknowledged_when_checked_) {
+        acknowledged_when_checked_ = acknowledged_;
+        since_progress_.restart();
+        if (stalled_) {
+            stalled_ = false;
+            emit stalled(false);
+        }
+        return;
+    }
+    if (!stalled_ && stall_time_ms_ > 0 && since_progress_.elapsed() >= stall_time_ms_) {
+        stalled_ = true;
+        emit stalled(true);
+    }
 }
 
 } // namespace ombrel::printer

@@ -1,5 +1,6 @@
 #include "printer_link.h"
 
+#include "network_outcome_text.h"
 #include "socket_error_code.h"
 #include "socket_error_message.h"
 
@@ -31,9 +32,9 @@ PrinterLink::PrinterLink(QString fallback_address, QObject* parent, quint16 port
     connect(&socket_, &QTcpSocket::connected, this, &PrinterLink::connected);
     connect(&socket_, &QTcpSocket::readyRead, this, &PrinterLink::discardIncoming);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &PrinterLink::onSocketError);
-    connect(&writer_, &PrintJobWriter::jobWritten, this, &PrinterLink::jobWritten);
-    connect(&writer_, &PrintJobWriter::stopped, this, &PrinterLink::jobStopped);
     connect(&writer_, &PrintJobWriter::jobFinished, this, &PrinterLink::onJobFinished);
+    connect(&writer_, &PrintJobWriter::progress, this, &PrintRoute::progress);
+    connect(&writer_, &PrintJobWriter::stalled, this, &PrintRoute::stalled);
 }
 
 PrinterLink::~PrinterLink()
@@ -56,8 +57,8 @@ std::uint32_t PrinterLink::openTcp(const QString& typed_address)
 
 void PrinterLink::flushAndClose()
 {
+    writer_.stop(PrintJobWriter::Ending::StoppedOnPurpose);
     socket_.flush();
-    writer_.stop();
     socket_.close();
     // With bytes still queued the socket would linger in its closing state and refuse the
     // next connection attempt.
@@ -94,18 +95,18 @@ void PrinterLink::send(const model::PrintJob& job)
         return;
     }
     emit started();
-    if (job.empty()) {
-        JobOutcome outcome;
-        outcome.result = JobOutcome::Result::Delivered;
-        emit finished(outcome);
-        return;
-    }
     writer_.write(job);
     socket_.flush();
 }
 
-void PrinterLink::onJobFinished(JobOutcome outcome)
+void PrinterLink::stopSending(PrintJobWriter::Ending why)
 {
+    writer_.stop(why);
+}
+
+void PrinterLink::onJobFinished(JobOutcome outcome, PrintJobWriter::Ending ending)
+{
+    outcome.message = networkOutcomeText(outcome, ending, writer_.stallTime());
     emit finished(outcome);
 }
 

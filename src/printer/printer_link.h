@@ -37,10 +37,19 @@ public:
     // as not connected.
     std::uint32_t openTcp(const QString& typed_address);
 
-    // The first two steps of "connect IP": send what the socket can take now, then close.
-    // Bytes the socket could not take and the rest of a job going out are dropped, so that
-    // the socket is closed when this returns.
+    // The first two steps of "connect IP": send what the socket can take now, then close,
+    // so that the socket is closed when this returns. A job still going out is stopped on
+    // purpose first: the printer gets nothing more of it, and its outcome says how far it
+    // got.
     void flushAndClose();
+
+    // Stops the jobs going out; the printer gets nothing more of them and the connection
+    // closes. `why` is StoppedOnPurpose, or Stalled for a caller that gives up on a printer
+    // that takes nothing.
+    void stopSending(PrintJobWriter::Ending why);
+
+    // After this long without progress of a job going out, stalled(true) is emitted; 0 never.
+    void setStallTime(int milliseconds) { writer_.setStallTime(milliseconds); }
 
     // The print button's new attempt, with the address the socket already holds. An attempt
     // still under way is left to finish.
@@ -75,14 +84,10 @@ signals:
     // socket has settled, so isConnected() already tells whether the connection survived.
     // When every receiver has returned, the link polls the socket once.
     void errorOccurred(int code);
-    // A job's last byte has been handed to the socket.
-    void jobWritten();
-    // The connection ended before a job went out whole; the rest of it is dropped.
-    void jobStopped(qint64 bytes_dropped);
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
-    void onJobFinished(JobOutcome outcome);
+    void onJobFinished(JobOutcome outcome, PrintJobWriter::Ending ending);
     void discardIncoming();
     void startConnecting();
 

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace ombrel::printer::test_support {
 
@@ -27,6 +28,10 @@ void LoopbackPrinter::accept()
         peer_ = next;
         ++connections_;
         received_.clear();
+        paused_ = false;
+        // A small buffer makes a printer that stops reading stop taking bytes.
+        if (behaviour_.pause_after >= 0)
+            peer_->setReadBufferSize(64 << 10);
         connect(peer_, &QTcpSocket::readyRead, this, &LoopbackPrinter::read);
         if (!behaviour_.greeting.isEmpty())
             peer_->write(behaviour_.greeting);
@@ -36,13 +41,31 @@ void LoopbackPrinter::accept()
 void LoopbackPrinter::read()
 {
     auto* socket = qobject_cast<QTcpSocket*>(sender());
-    if (socket != peer_) {
+    if (socket != nullptr && socket != peer_) {
         socket->readAll();
         return;
     }
-    received_ += peer_->readAll();
+    if (paused_)
+        return;
+    const QByteArray bytes = peer_->readAll();
+    received_ += bytes;
+    total_received_ += bytes.size();
     if (behaviour_.hang_up_after >= 0 && received_.size() >= behaviour_.hang_up_after) {
         peer_->abort();
+        return;
+    }
+    if (behaviour_.pause_after >= 0 && received_.size() >= behaviour_.pause_after) {
+        behaviour_.pause_after = -1;
+        paused_ = true;
+        if (behaviour_.pause_ms >= 0) {
+            QTimer::singleShot(behaviour_.pause_ms, this, [this, peer = peer_] {
+                if (peer != peer_)
+                    return;
+                paused_ = false;
+                peer_->setReadBufferSize(0);
+                read();
+            });
+        }
         return;
     }
     if (!behaviour_.reply.isEmpty())

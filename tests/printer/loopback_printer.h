@@ -20,6 +20,10 @@ public:
         QByteArray greeting;       // written once a connection is accepted
         QByteArray reply;          // written back after every read
         qint64 hang_up_after = -1; // close the connection once this many bytes arrived
+        // Stop reading once this many bytes arrived, for pause_ms (for good when it is
+        // below 0), so that the sender's side fills up and waits.
+        qint64 pause_after = -1;
+        int pause_ms = 0;
     };
 
     LoopbackPrinter();
@@ -34,6 +38,9 @@ public:
     // Status bytes not yet taken by the other side.
     qint64 unsentReplyBytes() const;
 
+    // Bytes received on every connection so far.
+    qint64 totalReceived() const { return total_received_; }
+
 private:
     void accept();
     void read();
@@ -42,7 +49,9 @@ private:
     QTcpServer server_;
     QTcpSocket* peer_ = nullptr;
     QByteArray received_;
+    qint64 total_received_ = 0;
     int connections_ = 0;
+    bool paused_ = false;
 };
 
 // A loopback port on which nothing listens, so that connecting there is refused.

@@ -95,7 +95,6 @@ TEST(PrinterLink, SendPutsTheExactBytesOnTheWireJobAfterJob)
     PrinterLink link(QStringLiteral("127.0.0.1"), nullptr, printer.port());
     link.openTcp(QString());
     ASSERT_TRUE(waitUntilConnected(link));
-    QSignalSpy written(&link, &PrinterLink::jobWritten);
     std::vector<JobOutcome> outcomes;
     QObject::connect(&link, &PrintRoute::finished,
                      [&](const JobOutcome& outcome) { outcomes.push_back(outcome); });
@@ -105,12 +104,11 @@ TEST(PrinterLink, SendPutsTheExactBytesOnTheWireJobAfterJob)
     const model::PrintJob one_copy = ticketJob(1, graphic);
     link.send(three_copies);
     link.send(one_copy);
-    link.send(model::PrintJob()); // an empty job writes nothing
+    link.send(model::PrintJob()); // an empty job writes nothing but has its outcome
 
     const QByteArray expected = bytesOf(three_copies) + bytesOf(one_copy);
     ASSERT_TRUE(waitUntilReceived(printer, expected.size()));
     EXPECT_TRUE(printer.received() == expected);
-    EXPECT_EQ(written.count(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 3; }, kTimeoutMs));
     // One outcome per job, in the order they were sent.
     const std::pair<qint64, qint64> sizes[] = {
@@ -121,6 +119,8 @@ TEST(PrinterLink, SendPutsTheExactBytesOnTheWireJobAfterJob)
         EXPECT_EQ(outcomes[i].bytes_total, sizes[i].first) << i;
         EXPECT_EQ(outcomes[i].tickets_sent, sizes[i].second) << i;
     }
+    EXPECT_EQ(outcomes[1].message, QStringLiteral("The printer took the whole job: 1 ticket, "
+                                                  "70,042 bytes."));
 }
 
 TEST(PrinterLink, LargeJobStreamsWhileTheEventLoopRuns)
@@ -145,7 +145,7 @@ TEST(PrinterLink, LargeJobStreamsWhileTheEventLoopRuns)
     EXPECT_TRUE(printer.received() == expected);
     EXPECT_TRUE(timer_ran_early) << "the event loop must run while the job goes out";
     EXPECT_LE(most_queued, PrintJobWriter::kQueuedBytes);
-    EXPECT_FALSE(link.isSending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !link.isSending(); }, kTimeoutMs));
 }
 
 TEST(PrinterLink, BytesThePrinterSendsBackAreDiscarded)
@@ -174,7 +174,9 @@ TEST(PrinterLink, BytesThePrinterSendsBackAreDiscarded)
     EXPECT_TRUE(link.isConnected());
 }
 
-TEST(PrinterLink, HangUpMidJobStopsTheSendAndTheNextConnectionWorks)
+// A printer that hangs up part-way: the job is cut, never reported whole, and the outcome
+// says how far it got at most; afterwards a new connection works.
+TEST(PrinterLink, HangUpMidJobIsReportedCutAndTheNextConnectionWorks)
 {
     LoopbackPrinter::Behaviour hang_up;
     hang_up.hang_up_after = 2 << 20;
@@ -183,19 +185,29 @@ TEST(PrinterLink, HangUpMidJobStopsTheSendAndTheNextConnectionWorks)
     link.openTcp(QString());
     ASSERT_TRUE(waitUntilConnected(link));
 
-    QSignalSpy stopped(&link, &PrinterLink::jobStopped);
+    QSignalSpy finished(&link, &PrintRoute::finished);
     QSignalSpy errors(&link, &PrinterLink::errorOccurred);
     bool connected_when_told = true;
     QObject::connect(&link, &PrinterLink::errorOccurred,
                      [&] { connected_when_told = link.isConnected(); });
 
-    link.send(ticketJob(8, graphicBytes(8 << 20)));
+    const model::PrintJob job = ticketJob(8, graphicBytes(8 << 20));
+    link.send(job);
     ASSERT_TRUE(errors.wait(kTimeoutMs));
     EXPECT_EQ(errors.first().first().toInt(), kConnectionLost);
     EXPECT_EQ(link.lastErrorCode(), kConnectionLost);
     EXPECT_FALSE(connected_when_told) << "the window repaints on the error and must see red";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, kTimeoutMs));
-    EXPECT_GT(stopped.first().first().toLongLong(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kTimeoutMs));
+    const auto outcome = finished.first().first().value<JobOutcome>();
+    EXPECT_EQ(outcome.result, JobOutcome::Result::Cut);
+    EXPECT_GE(outcome.bytes_sent, printer.received().size()) << "an upper bound";
+    EXPECT_LT(outcome.bytes_sent, outcome.bytes_total);
+    EXPECT_EQ(outcome.tickets_total, 8);
+    EXPECT_EQ(outcome.tickets_sent,
+              static_cast<qint64>(job.ticketsWithin(static_cast<std::size_t>(outcome.bytes_sent))));
+    EXPECT_TRUE(outcome.message.startsWith("The connection to the printer ended during the job: "
+                                           "at most "))
+        << outcome.message.toStdString();
     EXPECT_FALSE(link.isSending());
 
     // The user presses "connect IP" and prints again.
@@ -208,6 +220,51 @@ TEST(PrinterLink, HangUpMidJobStopsTheSendAndTheNextConnectionWorks)
     ASSERT_TRUE(waitUntilReceived(printer, expected.size()));
     EXPECT_TRUE(printer.received() == expected);
     EXPECT_EQ(printer.connections(), 2);
+}
+
+// A printer that stops reading for a while: the job stalls, moves again, and arrives whole.
+// One that never reads again stalls for good; giving up on it stops the job.
+TEST(PrinterLink, StalledPrinterIsReportedAndAJobCanBeGivenUpOn)
+{
+    for (const int pause_ms : {1500, -1}) {
+        SCOPED_TRACE(pause_ms < 0 ? "never reads again" : "reads again");
+        LoopbackPrinter::Behaviour stalling;
+        stalling.pause_after = 1 << 20;
+        stalling.pause_ms = pause_ms;
+        LoopbackPrinter printer(stalling);
+        PrinterLink link(QStringLiteral("127.0.0.1"), nullptr, printer.port());
+        link.setStallTime(300);
+        link.openTcp(QString());
+        ASSERT_TRUE(waitUntilConnected(link));
+
+        std::vector<bool> stalls;
+        QObject::connect(&link, &PrintRoute::stalled, [&](bool stalled) {
+            stalls.push_back(stalled);
+            if (stalled && pause_ms < 0)
+                link.stopSending(PrintJobWriter::Ending::Stalled);
+        });
+        QSignalSpy progress(&link, &PrintRoute::progress);
+        QSignalSpy finished(&link, &PrintRoute::finished);
+        const model::PrintJob job = ticketJob(4, graphicBytes(8 << 20));
+        link.send(job);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kTimeoutMs));
+        const auto outcome = finished.first().first().value<JobOutcome>();
+        EXPECT_GT(progress.count(), 0);
+        if (pause_ms >= 0) {
+            EXPECT_EQ(stalls, (std::vector<bool>{true, false}));
+            EXPECT_EQ(outcome.result, JobOutcome::Result::Delivered);
+            ASSERT_TRUE(waitUntilReceived(printer, bytesOf(job).size()));
+            EXPECT_TRUE(printer.received() == bytesOf(job));
+        } else {
+            EXPECT_EQ(stalls, std::vector<bool>{true});
+            EXPECT_EQ(outcome.result, JobOutcome::Result::Cut);
+            EXPECT_GE(outcome.bytes_sent, printer.received().size());
+            EXPECT_TRUE(outcome.message.startsWith("The printer took nothing for 1 seconds, so "
+                                                   "the job was stopped: at most "))
+                << outcome.message.toStdString();
+            EXPECT_FALSE(link.isConnected());
+        }
+    }
 }
 
 TEST(PrinterLink, RefusedConnectionLeavesTheConnectionFailureText)
@@ -235,19 +292,28 @@ TEST(PrinterLink, RefusedConnectionLeavesTheConnectionFailureText)
     EXPECT_EQ(outcome.message, QStringLiteral("can't connect to ethernet"));
 }
 
-TEST(PrinterLink, CloseDuringAJobLeavesTheSocketReadyForTheNextAttempt)
+// "connect IP" during a job stops it on purpose: the printer receives no further byte of it
+// once the outcome is out, and the socket is ready for the next attempt.
+TEST(PrinterLink, CloseDuringAJobStopsItOnPurposeAndTheNextAttemptWorks)
 {
     LoopbackPrinter printer;
     PrinterLink link(QStringLiteral("127.0.0.1"), nullptr, printer.port());
     link.openTcp(QString());
     ASSERT_TRUE(waitUntilConnected(link));
-    QSignalSpy stopped(&link, &PrinterLink::jobStopped);
+    QSignalSpy finished(&link, &PrintRoute::finished);
 
     link.send(ticketJob(8, graphicBytes(8 << 20)));
+    QTest::qWait(20);
     link.flushAndClose();
     EXPECT_EQ(link.socket().state(), QAbstractSocket::UnconnectedState);
     EXPECT_FALSE(link.isConnected());
-    EXPECT_EQ(stopped.count(), 1);
+    ASSERT_EQ(finished.count(), 1);
+    const auto outcome = finished.first().first().value<JobOutcome>();
+    EXPECT_EQ(outcome.result, JobOutcome::Result::Cut);
+    EXPECT_TRUE(outcome.message.startsWith("The job was stopped on purpose"))
+        << outcome.message.toStdString();
+    QTest::qWait(300);
+    EXPECT_LE(printer.received().size(), outcome.bytes_sent);
 
     link.openTcp(QString());
     ASSERT_TRUE(waitUntilConnected(link));
