@@ -2,6 +2,7 @@
 // first painted frame. Runs offscreen; the printer address is a closed port on 127.0.0.1.
 
 #include "editor/dialogs.h"
+#include "editor/editor_widgets.h"
 #include "editor/main_window.h"
 #include "model/memory_reuse.h"
 
@@ -101,6 +102,33 @@ BENCHMARK(BM_KeystrokeToPaintedFrame)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same keystroke in a text as long as a field holds (after a long paste, say): the
+// field lays the whole text out again, and the pass and the preview carry it.
+void BM_KeystrokeInTheLongestText(benchmark::State& state)
+{
+    ensureApplication();
+    NoDialogs dialogs;
+    MainWindow window(dialogs, loopbackOptions());
+    window.runOpeningStep();
+    auto* msg = window.findChild<QLineEdit*>("msg3");
+    msg->setText(QString(ombrel::editor::kMaxFieldTextLength - 1, QLatin1Char('W')));
+    msg->setFocus();
+    pressKey(msg, Qt::Key_End);
+    QApplication::processEvents();
+
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            pressKey(msg, Qt::Key_Backspace);
+        else
+            pressKey(msg, Qt::Key_X, "X");
+        typed = !typed;
+        paintFrame();
+    }
+    state.counters["characters"] = static_cast<double>(msg->text().size());
+}
+BENCHMARK(BM_KeystrokeInTheLongestText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From creating the window to its first painted frame, the demonstration ticket drawn.
 void BM_StartupToFirstPaintedFrame(benchmark::State& state)

@@ -14,6 +14,8 @@ struct EditorOptions
 {
     QString printer_address = QString::fromLatin1(model::kBuiltInPrinterAddress);
     quint16 printer_port = printer::kPrinterPort;
+    // A job that makes no progress for this long is shown as stalled.
+    int stall_time_ms = 5000;
 };
 
 } // namespace ombrel::editor

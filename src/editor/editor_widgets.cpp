@@ -1,7 +1,10 @@
 #include "editor_widgets.h"
 
+#include "command_pane.h"
+#include "generator/generation_pass.h"
 #include "model/font_table.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -86,10 +89,23 @@ QLabel* label(QWidget* surface, const char* name, int left, int top, int width, 
               bool multiLine = false)
 {
     auto* widget = place<QLabel>(surface, name, left, top, width, height, look);
-    widget->setText(caption);
     widget->setAlignment(alignment | Qt::AlignVCenter);
     widget->setWordWrap(multiLine);
+    setFittedCaption(widget, caption);
     return widget;
+}
+
+// The smallest font a caption is shrunk to; below it a caption would not be read anyway.
+constexpr double kSmallestPointSize = 6;
+
+// Shrinks the widget's font in half points until `fits` says the caption fits.
+template <typename Fits> void shrinkUntilFits(QWidget* widget, Fits fits)
+{
+    QFont font = widget->font();
+    while (!fits(font) && font.pointSizeF() - 0.5 >= kSmallestPointSize) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        widget->setFont(font);
+    }
 }
 
 QComboBox* comboBox(QWidget* surface, const char* name, int left, int top, int width, int height,
@@ -124,7 +140,7 @@ QPushButton* button(QWidget* surface, const char* name, int left, int top, int w
                     const QString& caption, Look look)
 {
     auto* widget = place<QPushButton>(surface, name, left, top, width, height, look);
-    widget->setText(caption);
+    setFittedCaption(widget, caption);
     return widget;
 }
 
@@ -166,13 +182,15 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
     w.encoding = comboBox(s, "encoding", 1242, 166, 71, 20, {"ANSI", "UTF8"}, bold);
     label(s, "Label10", 1258, 220, 53, 20, "copies", bold, Qt::AlignHCenter);
     w.copies = textField(s, "copies", 1258, 242, 55, 22, "1", bold, Qt::AlignHCenter);
-    w.copies_bound = label(s, "copies_bound", 1185, 244, 70, 18, QString(), bold, Qt::AlignRight);
+    w.copies_bound =
+        label(s, "copies_bound", 1185, 244, 70, 18,
+              QStringLiteral("max %1").arg(generator::kMaxCopies), bold, Qt::AlignRight);
     w.copies_bound->setStyleSheet("color: #c00000");
     w.copies_bound->hide();
     w.print_button = button(s, "BevelButton1", 1185, 276, 128, 87, "PRINT", {true, 20});
     w.connect_button = button(s, "connect", 1185, 367, 126, 29, "connect IP", bold);
     w.usb = place<QCheckBox>(s, "usb", 1118, 370, 64, 20, bold);
-    w.usb->setText("USB");
+    setFittedCaption(w.usb, "USB");
     w.ip_address =
         textField(s, "ip_address", 1185, 399, 126, 22, printerAddress, bold, Qt::AlignHCenter);
     label(s, "Label09", 1206, 417, 73, 20, "IP address", bold, Qt::AlignHCenter);
@@ -181,14 +199,19 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
     w.save->setDefault(true);
     w.restore = button(s, "restore", 1233, 449, 80, 20, "restore", bold);
 
-    w.command_pane = place<QPlainTextEdit>(s, "hcode", 990, 481, 321, 374, {false, 12});
+    w.command_pane = place<CommandPane>(s, "hcode", 990, 481, 321, 374, {false, 12});
     w.command_pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w.command_pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w.command_pane->setTabChangesFocus(false);
+    // Commands hold few spaces: wrapping at word boundaries would search long runs for one.
+    w.command_pane->setWordWrapMode(QTextOption::WrapAnywhere);
 
     w.connection_error = label(s, "error", 480, 455, 259, 20, "can't connect to ethernet",
                                {true, 20}, Qt::AlignHCenter);
     w.connection_error->hide();
+    // Between the preview and the grid's headings.
+    w.status = label(s, "status", 10, 432, 960, 20, QString(), {}, Qt::AlignLeft);
+    w.status->setTextFormat(Qt::PlainText);
     // The hidden canvas of the design: it is invalidated on every repaint and never shown.
     w.hidden_canvas = place<QWidget>(s, "img", 545, 37, 340, 267);
     w.hidden_canvas->hide();
@@ -208,6 +231,7 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
     w.command_pane->setAccessibleName("command text");
     w.connection_error->setAccessibleName("connection error");
     w.copies_bound->setAccessibleName("copies limit");
+    w.status->setAccessibleName("status");
 }
 
 void createGridHeadings(QWidget* s)
@@ -279,6 +303,36 @@ EditorWidgets createEditorWidgets(QWidget* surface, const QString& printerAddres
     for (int i = 0; i < kRows; ++i)
         createGridRow(surface, widgets, i);
     return widgets;
+}
+
+void setFittedCaption(QLabel* label, const QString& caption)
+{
+    label->setText(caption);
+    const int width = label->contentsRect().width() - 2 * label->margin();
+    shrinkUntilFits(label, [&](const QFont& font) {
+        if (!label->wordWrap())
+            return QFontMetrics(font).horizontalAdvance(caption) <= width;
+        // A label that wraps must fit its longest word on a line and its lines in its height.
+        const QRect lines =
+            QFontMetrics(font).boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, caption);
+        return lines.width() <= width && lines.height() <= label->contentsRect().height();
+    });
+}
+
+void setFittedCaption(QAbstractButton* button, const QString& caption)
+{
+    button->setText(caption);
+    // The size a button asks for holds its caption with the style's margins.
+    shrinkUntilFits(button,
+                    [&](const QFont&) { return button->sizeHint().width() <= button->width(); });
+}
+
+void showStatus(QLabel* status, const QString& message)
+{
+    const int width = status->contentsRect().width();
+    status->setText(status->fontMetrics().elidedText(message, Qt::ElideRight, width));
+    status->setToolTip(message);
+    status->setAccessibleDescription(message);
 }
 
 void setKeyboardOrder(const EditorWidgets& w)

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,6 +17,13 @@ class QSlider;
 class QWidget;
 
 namespace ombrel::editor {
+
+class CommandPane;
+
+// The longest text a field holds, in UTF-16 units. A text field lays its whole text out
+// again on every keystroke and every blink of its cursor; beyond this a keystroke would take
+// longer than a tenth of a second. Ticket texts are a few hundred characters at most.
+inline constexpr qsizetype kMaxFieldTextLength = 32768;
 
 template <typename T> using GridColumn = std::array<T*, model::kFieldRowCount>;
 
@@ -38,9 +46,11 @@ struct EditorWidgets
     QPushButton* clear_fields = nullptr; // "BevelButton3"
     QPushButton* save = nullptr;
     QPushButton* restore = nullptr;
-    QPlainTextEdit* command_pane = nullptr; // "hcode"
-    QLabel* connection_error = nullptr;     // "error"
-    QWidget* hidden_canvas = nullptr;       // "img"
+    CommandPane* command_pane = nullptr; // "hcode"
+    QLabel* connection_error = nullptr;  // "error"
+    // One line on what became of the last job, and of anything else the window has to say.
+    QLabel* status = nullptr;
+    QWidget* hidden_canvas = nullptr; // "img"
 
     // The field grid, one element per field row.
     GridColumn<QSlider> row{};
@@ -61,5 +71,14 @@ EditorWidgets createEditorWidgets(QWidget* surface, const QString& printerAddres
 
 // Tab order: the grid row by row, then the remaining controls in their design order.
 void setKeyboardOrder(const EditorWidgets& widgets);
+
+// Sets a control's caption and makes its font just small enough for the caption to show in
+// full within the control's fixed size.
+void setFittedCaption(QLabel* label, const QString& caption);
+void setFittedCaption(QAbstractButton* button, const QString& caption);
+
+// Shows a message on the status line: as much of it as the line holds, all of it as the
+// line's tooltip and to assistive technology.
+void showStatus(QLabel* status, const QString& message);
 
 } // namespace ombrel::editor

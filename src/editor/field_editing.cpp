@@ -5,6 +5,7 @@
 
 #include "model/field_kind.h"
 #include "model/slider_limits.h"
+#include "printer/network_outcome_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,6 +134,8 @@ void MainWindow::bindGridRow(int i)
     connect(w.msg[i], &QLineEdit::textChanged, this, [this, &row, i](const QString& text) {
         if (hasLineBreak(text))
             return widgets_.msg[i]->setText(withoutLineBreaks(text));
+        if (text.size() > kMaxFieldTextLength)
+            return cutFieldText(i, text);
         row.msg = utf8(text);
         fieldTextChanged(i);
     });
@@ -140,6 +143,20 @@ void MainWindow::bindGridRow(int i)
     connect(w.inc[i], &QLineEdit::textChanged, this,
             [&row](const QString& text) { row.inc = utf8(text); });
     onFocusLoss(w.inc[i], [this] { fieldEdited(); });
+}
+
+// A text longer than a field holds is cut, and the status line says so; the cut text then
+// arrives as an edit of its own.
+void MainWindow::cutFieldText(int i, const QString& text)
+{
+    qsizetype kept = kMaxFieldTextLength;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    say(QStringLiteral("The text of row %1 was cut to its first %2 characters: a field "
+                       "holds no more, and the text had %3.")
+            .arg(i + 1)
+            .arg(printer::countText(kept), printer::countText(text.size())));
+    widgets_.msg[i]->setText(text.left(kept));
 }
 
 void MainWindow::setRowLimit(int limit)

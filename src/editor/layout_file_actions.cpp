@@ -4,11 +4,14 @@
 
 #include "main_window.h"
 
+#include "restore_report.h"
 #include "whole_file.h"
 
 #include "files/file_size_bounds.h"
 #include "files/graphic_import.h"
+#include "files/layout_differences.h"
 #include "files/layout_file.h"
+#include "files/layout_file_content.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +107,20 @@ void MainWindow::restoreLayout()
         files::writeSavedMembers(restored, writer_);
     }
     requestRepaint();
+
+    // The controls cannot hold every value a file may have (a height of three digits, bytes
+    // that are not text, a text longer than a field takes): whatever they hold otherwise is
+    // said, so that a later save changes nothing unseen.
+    const QString report = restoreReport(files::layoutDifferences(
+        files::layoutFileContentOf(restored), files::layoutFileContentOf(layout_)));
+    if (report.isEmpty()) {
+        say(QStringLiteral("Layout restored from \"%1\".").arg(nativePath(*path)));
+        return;
+    }
+    say(QStringLiteral("Layout restored from \"%1\" with changes: %2")
+            .arg(nativePath(*path), report));
+    dialogs_.showError(this, QStringLiteral("Layout restored with changes"),
+                       QStringLiteral("Restored from \"%1\".\n%2").arg(nativePath(*path), report));
 }
 
 void MainWindow::importGraphic(int row)

@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "command_pane_text.h"
+#include "command_pane.h"
 #include "copy_start_recorder.h"
 #include "gated_pass.h"
 #include "menu_bar.h"
@@ -34,8 +34,11 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     layout_.ip_address = options.printer_address.toStdString();
 
     setMenuBar(new MenuBar(this));
+    installCommandPaneAccessibility();
     surface_ = new TicketSurface(this);
     setCentralWidget(surface_);
+    // A larger window shows more of a large ticket's preview.
+    connect(surface_, &TicketSurface::previewSizeChanged, this, &MainWindow::requestRepaint);
     widgets_ = createEditorWidgets(surface_, options.printer_address);
     createPrintRoutes();
     bindControls();
@@ -119,7 +122,7 @@ void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& write_
 void MainWindow::showCommandText(const std::string& hcode,
                                  const std::vector<std::size_t>& copy_starts)
 {
-    widgets_.command_pane->setPlainText(commandPaneText(hcode, copy_starts));
+    widgets_.command_pane->showCommandText(hcode, copy_starts);
 }
 
 void MainWindow::showCopiesBound(std::int64_t requested, std::int64_t generated)
@@ -130,7 +133,6 @@ void MainWindow::showCopiesBound(std::int64_t requested, std::int64_t generated)
         widgets_.copies->setToolTip(QString());
         return;
     }
-    note->setText(QStringLiteral("max %1").arg(generator::kMaxCopies));
     const QString why = QStringLiteral("A job holds at most %1 copies: this one prints %2, not %3.")
                             .arg(generator::kMaxCopies)
                             .arg(generated)
@@ -149,6 +151,12 @@ void MainWindow::setAddressColour(std::uint32_t rgb)
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, colour);
     field->setPalette(palette);
+}
+
+void MainWindow::say(const QString& message)
+{
+    showStatus(widgets_.status, message);
+    emit statusChanged(message);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

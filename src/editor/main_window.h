@@ -9,6 +9,7 @@
 #include "model/ticket_layout.h"
 #include "widget_layout_writer.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -59,6 +60,8 @@ public:
 signals:
     // A generation pass has finished and its results are in the window.
     void passFinished();
+    // The status line says something new.
+    void statusChanged(const QString& message);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,6 +74,8 @@ private:
     void showCommandText(const std::string& hcode, const std::vector<std::size_t>& copy_starts);
     void showCopiesBound(std::int64_t requested, std::int64_t generated);
     void setAddressColour(std::uint32_t rgb);
+    // Puts a message on the status line.
+    void say(const QString& message);
 
     // Binding of the controls to the record, and the editing handlers (field_editing.cpp).
     void bindControls();
@@ -86,6 +91,7 @@ private:
     void applyEditLimits(LimitsToSet which);
     void fieldEdited();
     void fieldTextChanged(int i);
+    void cutFieldText(int i, const QString& text);
     void fontChanged(int i);
     void setRowLimit(int limit);
     void setColumnLimit(int limit);
@@ -99,6 +105,8 @@ private:
     void openPrinterConnection();
     void reconnectPrinter();
     void printCurrentJob();
+    void showJobProgress(qint64 bytes_sent, qint64 bytes_total);
+    void showJobStalled(bool stalled);
     void printerConnectionFailed();
     printer::PrintRoute& chosenPrintRoute();
     generator::SocketState printerSocketState() const;
@@ -112,6 +120,9 @@ private:
     EditorOptions options_;
     model::TicketLayout layout_;
     model::PrintJob print_job_;
+    // The job last handed to a route, and since when: for its progress in words.
+    model::PrintJob sending_;
+    QElapsedTimer sending_since_;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     WidgetLayoutWriter writer_;

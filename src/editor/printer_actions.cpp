@@ -1,8 +1,10 @@
 // The printer's side of the window: the print routes, opening the connection, the
-// "connect IP" and "PRINT" buttons and the link's events.
+// "connect IP" and "PRINT" buttons, the link's events and what the status line says of a
+// job: whole, going out, stalled, or cut and how far it got.
 
 #include "main_window.h"
 
+#include "printer/network_outcome_text.h"
 #include "printer/printer_link.h"
 #include "printer/text_page_route.h"
 
@@ -11,21 +13,48 @@
 
 namespace ombrel::editor {
 
+namespace {
+
+using printer::countText;
+using printer::JobOutcome;
+using printer::PrintRoute;
+
+// A job that takes longer than this shows its progress.
+constexpr qint64 kShowProgressAfterMs = 1000;
+
+QString percentOf(qint64 part, qint64 whole)
+{
+    return QString::number(whole > 0 ? part * 100 / whole : 100);
+}
+
+} // namespace
+
 void MainWindow::createPrintRoutes()
 {
     printer_ = new printer::PrinterLink(options_.printer_address, this, options_.printer_port);
+    printer_->setStallTime(options_.stall_time_ms);
     page_route_ = new printer::TextPageRoute(
         [this](QPrinter& page) { return dialogs_.confirmPrint(page); }, this);
 
+    for (PrintRoute* route :
+         {static_cast<PrintRoute*>(printer_), static_cast<PrintRoute*>(page_route_)}) {
+        connect(route, &PrintRoute::progress, this, &MainWindow::showJobProgress);
+        connect(route, &PrintRoute::stalled, this, &MainWindow::showJobStalled);
+        connect(route, &PrintRoute::finished, this,
+                [this](const JobOutcome& outcome) { say(outcome.message); });
+    }
     // The connection error label belongs to the network route: a job it takes hides the
     // label, a job it cannot send for want of a connection shows it.
-    connect(printer_, &printer::PrintRoute::started, this,
-            [this] { widgets_.connection_error->hide(); });
-    connect(printer_, &printer::PrintRoute::finished, this,
-            [this](const printer::JobOutcome& outcome) {
-                if (outcome.result == printer::JobOutcome::Result::NotConnected)
-                    widgets_.connection_error->show();
-            });
+    connect(printer_, &PrintRoute::started, this, [this] { widgets_.connection_error->hide(); });
+    connect(printer_, &PrintRoute::finished, this, [this](const JobOutcome& outcome) {
+        if (outcome.result == JobOutcome::Result::NotConnected) {
+            widgets_.connection_error->show();
+            say(QStringLiteral("Nothing was sent: there is no connection to the printer "
+                               "at %1. A new attempt to connect has begun; press PRINT "
+                               "again once the address turns blue-green.")
+                    .arg(printer_->remoteAddress()));
+        }
+    });
     // The link polls the socket once this handler has returned.
     connect(printer_, &printer::PrinterLink::errorOccurred, this,
             [this] { printerConnectionFailed(); });
@@ -36,6 +65,8 @@ void MainWindow::openPrinterConnection()
     setAddressColour(printer_->openTcp(widgets_.ip_address->text()));
 }
 
+// A job still going out is stopped on purpose first: the printer gets nothing more of it,
+// and the status line says how far it got.
 void MainWindow::reconnectPrinter()
 {
     printer_->flushAndClose();
@@ -46,7 +77,21 @@ void MainWindow::reconnectPrinter()
 void MainWindow::printCurrentJob()
 {
     requestRepaint();
-    chosenPrintRoute().send(print_job_);
+    printer::PrintRoute& route = chosenPrintRoute();
+    if (route.isSending()) {
+        say(QStringLiteral("Not printed: the last job is still going out. Press PRINT "
+                           "again when it is done, or connect IP to stop it."));
+        return;
+    }
+    if (print_job_.empty()) {
+        say(QStringLiteral("Nothing to print: \"copies\" reads \"%1\", which makes no "
+                           "ticket. Type a number of copies of 1 or more.")
+                .arg(QString::fromStdString(layout_.copies)));
+        return;
+    }
+    sending_ = print_job_;
+    sending_since_.start();
+    route.send(print_job_);
 }
 
 printer::PrintRoute& MainWindow::chosenPrintRoute()
@@ -54,6 +99,27 @@ printer::PrintRoute& MainWindow::chosenPrintRoute()
     if (layout_.usb)
         return *page_route_;
     return *printer_;
+}
+
+void MainWindow::showJobProgress(qint64 bytes_sent, qint64 bytes_total)
+{
+    if (sending_since_.elapsed() < kShowProgressAfterMs)
+        return;
+    const auto tickets = static_cast<qint64>(
+        sending_.ticketsWithin(static_cast<std::size_t>(std::max<qint64>(bytes_sent, 0))));
+    say(QStringLiteral("Sending: %1 %, %2 of %3 bytes, %4 of %5 tickets have reached "
+                       "the printer.")
+            .arg(percentOf(bytes_sent, bytes_total), countText(bytes_sent), countText(bytes_total),
+                 countText(tickets), countText(static_cast<qint64>(sending_.ticketCount()))));
+}
+
+void MainWindow::showJobStalled(bool stalled)
+{
+    if (!stalled)
+        return; // the next progress report takes the line back
+    say(QStringLiteral("Stalled: the printer has taken nothing for %1. The job "
+                       "waits for it; press connect IP to stop the job.")
+            .arg(printer::secondsText(options_.stall_time_ms)));
 }
 
 void MainWindow::printerConnectionFailed()

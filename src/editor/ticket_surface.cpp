@@ -15,10 +15,24 @@ TicketSurface::TicketSurface(QWidget* parent)
     shown_.fill(Qt::transparent);
 }
 
+QSize TicketSurface::previewSize() const
+{
+    return size().expandedTo(QSize(kWidth, kHeight));
+}
+
 QImage& TicketSurface::beginPreview()
 {
+    if (drawing_.size() != previewSize())
+        drawing_ = QImage(previewSize(), QImage::Format_ARGB32_Premultiplied);
     drawing_.fill(Qt::transparent);
     return drawing_;
+}
+
+void TicketSurface::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (previewSize() != shown_.size())
+        emit previewSizeChanged();
 }
 
 void TicketSurface::showPreview()
@@ -32,7 +46,8 @@ void TicketSurface::showPreview()
 void TicketSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), shown_, event->rect());
+    const QRect area = event->rect().intersected(shown_.rect());
+    painter.drawImage(area, shown_, area);
 }
 
 QRect differingArea(const QImage& a, const QImage& b)

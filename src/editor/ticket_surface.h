@@ -17,8 +17,11 @@ public:
 
     explicit TicketSurface(QWidget* parent = nullptr);
 
-    // A transparent image of the content area's size for the next preview to be drawn in.
+    // A transparent image for the next preview to be drawn in: the content area's size, and
+    // never less than the window's design size.
     QImage& beginPreview();
+    // The size beginPreview gives for the content area as it is now.
+    QSize previewSize() const;
     // Shows the preview drawn since beginPreview, repainting only the area where it differs
     // from the one shown before, so that the controls elsewhere are left alone.
     void showPreview();
@@ -27,8 +30,13 @@ public:
 
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
+signals:
+    // The content area now needs a preview of another size.
+    void previewSizeChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QImage shown_;

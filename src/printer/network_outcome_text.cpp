@@ -33,6 +33,13 @@ QString countText(qint64 count)
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(count);
 }
 
+QString secondsText(int milliseconds)
+{
+    const int seconds = (milliseconds + 999) / 1000;
+    return seconds == 1 ? QStringLiteral("1 second")
+                        : QStringLiteral("%1 seconds").arg(countText(seconds));
+}
+
 QString networkOutcomeText(const JobOutcome& outcome, PrintJobWriter::Ending ending, int stall_ms)
 {
     using Ending = PrintJobWriter::Ending;
@@ -48,8 +55,8 @@ QString networkOutcomeText(const JobOutcome& outcome, PrintJobWriter::Ending end
                               "of it: ") +
                howFar(outcome);
     case Ending::Stalled:
-        return QStringLiteral("The printer took nothing for %1 seconds, so the job was stopped: ")
-                   .arg(countText((stall_ms + 999) / 1000)) +
+        return QStringLiteral("The printer took nothing for %1, so the job was stopped: ")
+                   .arg(secondsText(stall_ms)) +
                howFar(outcome);
     }
     return {};

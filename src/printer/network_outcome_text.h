@@ -16,4 +16,7 @@ QString networkOutcomeText(const JobOutcome& outcome, PrintJobWriter::Ending end
 // A count with thousands separators, "1,234,567".
 QString countText(qint64 count);
 
+// A time rounded up to whole seconds: "1 second", "30 seconds".
+QString secondsText(int milliseconds);
+
 } // namespace ombrel::printer

@@ -27,6 +27,8 @@ void TextPageRoute::send(const model::PrintJob& job)
         outcome.result = JobOutcome::Result::Delivered;
         outcome.bytes_sent = outcome.bytes_total;
         outcome.tickets_sent = outcome.tickets_total;
+        outcome.message = QStringLiteral("The job went to the printer chosen in the print "
+                                         "dialog as a page of text.");
     } else {
         outcome.message = QStringLiteral("The printer chosen in the print dialog could not "
                                          "be started.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/command_pane.h"
 #include "editor/dialogs.h"
 #include "editor/main_window.h"
 
@@ -41,7 +42,8 @@ protected:
         return widget;
     }
 
-    QString pane() const { return find<QPlainTextEdit>("hcode")->toPlainText(); }
+    // The command text the pane holds, without the line breaks it shows it with.
+    QString pane() const { return find<CommandPane>("hcode")->commandText(); }
     int passes() const { return static_cast<int>(passSpy->count()); }
     void resetPasses() { passSpy->clear(); }
     // Gives the control keyboard focus the way a click would.

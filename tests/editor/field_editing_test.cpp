@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -28,7 +29,7 @@ protected:
     void expectPaneMatchesLayout() const
     {
         const generator::PassResult pass = generator::runGenerationPass(window->layout(), {});
-        EXPECT_EQ(pane().toStdString(), pass.hcode);
+        EXPECT_TRUE(pane().toStdString() == pass.hcode) << "the pane differs from the pass";
     }
 
     void selectAllAndType(QWidget* widget, const QString& text)
@@ -50,6 +51,30 @@ protected:
         }
     }
 };
+
+// A pasted text longer than a field holds is cut, and the status line says so; the window
+// then answers the next keystroke as usual (editor_bench times it).
+TEST_F(FieldEditingTest, LongPasteIsCutAndSaid)
+{
+    QStringList said;
+    QObject::connect(window.get(), &MainWindow::statusChanged,
+                     [&](const QString& message) { said << message; });
+    QApplication::clipboard()->setText(QString(10 << 20, QLatin1Char('P')));
+    focus(msg(3));
+    QTest::keyClick(msg(3), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(msg(3), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(msg(3)->text().size(), kMaxFieldTextLength);
+    EXPECT_EQ(window->layout().rows[3].msg, std::string(kMaxFieldTextLength, 'P'));
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.last(), "The text of row 4 was cut to its first 32,768 characters: a field "
+                           "holds no more, and the text had 10,485,760.");
+
+    resetPasses();
+    QTest::keyClick(msg(3), Qt::Key_Backspace);
+    EXPECT_EQ(passes(), 1);
+    EXPECT_EQ(msg(3)->text().size(), kMaxFieldTextLength - 1);
+    expectPaneMatchesLayout();
+}
 
 TEST_F(FieldEditingTest, TypingInATextUpdatesThePaneAtOnce)
 {
@@ -207,7 +232,7 @@ TEST_F(FieldEditingTest, AnIncrementAdvancesOncePerPass)
     EXPECT_EQ(msg(12)->text(), "110");
     EXPECT_EQ(window->layout().rows[12].msg, "110");
     // Each copy is a paragraph of the pane.
-    const QStringList copies = pane().split('\n');
+    const QStringList copies = find<QPlainTextEdit>("hcode")->toPlainText().split('\n');
     ASSERT_EQ(copies.size(), 3);
     EXPECT_TRUE(copies[0].contains("<RC1,0><HW1,1><SD1>100<RC0,0>"));
     EXPECT_TRUE(copies[1].contains("<RC1,0><HW1,1><SD1>105<RC0,0>"));

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -62,7 +64,11 @@ protected:
         EditorOptions options;
         options.printer_address = QStringLiteral("127.0.0.1");
         options.printer_port = port;
+        options.stall_time_ms = 300;
         window = std::make_unique<MainWindow>(dialogs, options);
+        statuses.clear();
+        QObject::connect(window.get(), &MainWindow::statusChanged,
+                         [this](const QString& message) { statuses << message; });
         window->runOpeningStep();
     }
 
@@ -118,10 +124,38 @@ protected:
         find<QLineEdit>(QStringLiteral("copies"))->setText(QStringLiteral("1000"));
     }
 
+    // Waits until the status line has said something that starts with `start`.
+    bool waitUntilSaid(const QString& start) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return std::any_of(statuses.begin(), statuses.end(),
+                                   [&](const QString& said) { return said.startsWith(start); });
+            },
+            kTimeoutMs);
+    }
+
     ScriptedDialogs dialogs;
     std::unique_ptr<LoopbackPrinter> printer;
     std::unique_ptr<MainWindow> window;
+    QStringList statuses; // everything the status line said, in order
 };
+
+// The bytes and tickets a cut job's message says reached the printer at most.
+struct SaidCounts
+{
+    qint64 bytes = -1, bytes_total = -1, tickets = -1;
+};
+SaidCounts countsIn(const QString& message)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("at most ([\\d,]+) of ([\\d,]+) bytes .* at most ([\\d,]+) of"));
+    const QRegularExpressionMatch match = pattern.match(message);
+    if (!match.hasMatch())
+        return {};
+    const auto number = [&](int i) { return match.captured(i).remove(',').toLongLong(); };
+    return {number(1), number(2), number(3)};
+}
 
 TEST_F(PrintButtonTest, PrintSendsTheDemonstrationTicketExactly)
 {
@@ -287,6 +321,103 @@ TEST_F(PrintButtonTest, RefusedConnectionTurnsTheFieldRedWithItsErrorText)
     EXPECT_EQ(addressColour(), kRed);
     EXPECT_EQ(address()->toolTip(), QStringLiteral("Socket Connection Failure"));
     EXPECT_NE(socket()->state(), QAbstractSocket::ConnectedState);
+}
+
+// For printers that misbehave: what the printer received and what the window says. Never
+// a job cut in silence, and "connect IP" during a job stops it so that the printer gets
+// nothing more of it.
+TEST_F(PrintButtonTest, StatusLineSaysWhatBecameOfEveryJob)
+{
+    struct Case
+    {
+        const char* name;
+        LoopbackPrinter::Behaviour printer;
+        bool connect_ip_when_stalled;
+        QStringList said; // in this order, among other messages
+        bool whole;
+    };
+    LoopbackPrinter::Behaviour hangs_up, pauses, stops_reading;
+    hangs_up.hang_up_after = 1 << 20;
+    pauses.pause_after = 1 << 20;
+    pauses.pause_ms = 1500;
+    stops_reading.pause_after = 1 << 20;
+    stops_reading.pause_ms = -1;
+    const Case cases[] = {
+        {"reads everything", {}, false, {"The printer took the whole job: 1,000 tickets"}, true},
+        {"stalls, then reads again",
+         pauses,
+         false,
+         {"Stalled: the printer has taken nothing for 1 second",
+          "Sending: ", "The printer took the whole job: 1,000 tickets"},
+         true},
+        {"hangs up after a megabyte",
+         hangs_up,
+         false,
+         {"The connection to the printer ended during the job: at most "},
+         false},
+        {"never reads again, connect IP pressed",
+         stops_reading,
+         true,
+         {"Stalled: the printer has taken nothing",
+          "The job was stopped on purpose and the printer gets nothing more of it: at most "},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindowOnPrinter(c.printer);
+        makeLargeJob();
+        press("BevelButton1");
+        const model::PrintJob sent = window->printJob();
+        for (const QString& said : c.said) {
+            ASSERT_TRUE(waitUntilSaid(said)) << said.toStdString() << "\nsaid:\n"
+                                             << statuses.join('\n').toStdString();
+            if (said.startsWith("Stalled") && c.connect_ip_when_stalled)
+                press("connect");
+        }
+        const QString last = statuses.last();
+        if (c.whole) {
+            EXPECT_TRUE(printer->received() == job());
+            continue;
+        }
+        // What went out is said as an upper bound, and nothing more arrives afterwards.
+        QTest::qWait(200);
+        const SaidCounts counts = countsIn(last);
+        EXPECT_EQ(counts.bytes_total, static_cast<qint64>(sent.size())) << last.toStdString();
+        EXPECT_GE(counts.bytes, printer->totalReceived()) << last.toStdString();
+        EXPECT_LT(counts.bytes, counts.bytes_total);
+        EXPECT_EQ(counts.tickets,
+                  static_cast<qint64>(sent.ticketsWithin(static_cast<std::size_t>(counts.bytes))));
+    }
+}
+
+// One job at a time: a second PRINT while the first goes out is refused and says so; a
+// PRINT with no ticket to print says why.
+TEST_F(PrintButtonTest, PrintSaysWhyItSendsNothing)
+{
+    LoopbackPrinter::Behaviour stops_reading;
+    stops_reading.pause_after = 1 << 20;
+    stops_reading.pause_ms = -1;
+    openWindowOnPrinter(stops_reading);
+    makeLargeJob();
+    press("BevelButton1");
+    press("BevelButton1");
+    EXPECT_TRUE(statuses.last().startsWith("Not printed: the last job is still going out."))
+        << statuses.last().toStdString();
+    press("connect");
+    ASSERT_TRUE(waitUntilConnected());
+
+    for (const char* copies : {"0", "nan", "inf", "-1e308", ""}) {
+        SCOPED_TRACE(copies);
+        const qint64 before = printer->totalReceived();
+        find<QLineEdit>(QStringLiteral("copies"))->setText(QString::fromLatin1(copies));
+        press("BevelButton1");
+        EXPECT_EQ(statuses.last(), QStringLiteral("Nothing to print: \"copies\" reads \"%1\", "
+                                                  "which makes no ticket. Type a number of "
+                                                  "copies of 1 or more.")
+                                       .arg(QString::fromLatin1(copies)));
+        QTest::qWait(20);
+        EXPECT_EQ(printer->totalReceived(), before);
+    }
 }
 
 class UsbRouteTest : public PrintButtonTest

@@ -4,12 +4,14 @@
 #include "model/demonstration_ticket.h"
 #include "model/slider_limits.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <algorithm>
 
@@ -165,6 +167,65 @@ TEST_F(EditorWindowTest, ControlsSitWhereTheDesignPutsThem)
     EXPECT_EQ(find<QLineEdit>("inc0")->font().pointSize(), 11);
     EXPECT_EQ(find<QLineEdit>("msg5")->accessibleName(), "text, row 6");
     EXPECT_TRUE(find<QPushButton>("save")->isDefault());
+}
+
+// Every fixed caption shows in full at its design size, in the fonts the project installs:
+// a caption too wide for its place is set in a smaller font rather than cut off.
+TEST_F(EditorWindowTest, FixedCaptionsShowInFull)
+{
+    int checked = 0;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || label->objectName() == "status")
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() +
+                     "\"");
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            const QRect lines = metrics.boundingRect(QRect(0, 0, room.width(), 10000),
+                                                     Qt::TextWordWrap, label->text());
+            EXPECT_LE(lines.width(), room.width());
+            EXPECT_LE(lines.height(), room.height());
+        } else {
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), room.width());
+        }
+        ++checked;
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString() + " \"" + button->text().toStdString() +
+                     "\"");
+        EXPECT_LE(button->sizeHint().width(), button->width());
+        ++checked;
+    }
+    EXPECT_GE(checked, 40) << "the window's captions were not found";
+    EXPECT_TRUE(find<QLabel>("copies_bound")->text() == "max 50000");
+}
+
+// A window made larger shows a larger preview, so a large ticket's outline is not cut off.
+TEST_F(EditorWindowTest, PreviewFollowsTheWindowSize)
+{
+    auto* twidth = find<QLineEdit>("twidth");
+    focus(twidth);
+    twidth->setText("9.999");
+    focus(find<QLineEdit>("tlength"));
+    // The outline is about 1107 units high: beyond the design's 871.
+    EXPECT_EQ(window->previewImage().size(), QSize(1333, 871));
+    const int bottom = static_cast<int>(9.999 * 0.999 * 72 * 1.54);
+
+    resetPasses();
+    window->resize(1500, 1300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passes() > 0; }, 5000));
+    const QImage& preview = window->previewImage();
+    EXPECT_EQ(preview.size(), window->centralWidget()->size());
+    const QRgb red = qRgb(0xFF, 0, 0);
+    EXPECT_EQ(preview.pixel(300, bottom - 2) & 0xFFFFFF, red & 0xFFFFFF);
+
+    // Made small again, the preview keeps at least the design's size.
+    window->resize(800, 600);
+    QTest::qWait(50);
+    EXPECT_GE(window->previewImage().width(), 1333);
 }
 
 } // namespace

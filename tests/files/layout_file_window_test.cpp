@@ -5,6 +5,7 @@
 #include "files/layout_file.h"
 #include "files/layout_file_content.h"
 #include "files/layout_file_writer.h"
+#include "model/demonstration_ticket.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +187,76 @@ TEST_F(LayoutFileWindowTest, SavedLayoutRestoresInANewWindowToTheSameCommandText
     EXPECT_TRUE(state(*second) == state());
     EXPECT_EQ(state(*second).pane.toStdString(), state().pane.toStdString());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+}
+
+// A file may hold values the window's fields cannot: each one the window changes is said,
+// member by member, and whatever it does not name comes back from a save byte for byte.
+TEST_F(LayoutFileWindowTest, RestoreSaysEveryValueTheWindowCannotHold)
+{
+    struct Odd
+    {
+        const char* member; // as the report names it
+        const char* held;   // in the file
+        const char* shown;  // in the window afterwards, as the report quotes it
+        void (*put)(model::TicketLayout&, const std::string&);
+    };
+    const std::string long_text(40000, 'L');
+    const Odd odds[] = {
+        {"row 4, height", "123", "\"12\"",
+         [](model::TicketLayout& l, const std::string& v) { l.rows[3].height = v; }},
+        {"row 5, width", "1e308", "\"13\"",
+         [](model::TicketLayout& l, const std::string& v) { l.rows[4].width = v; }},
+        {"row 6, scale down", "99", "\"9\"",
+         [](model::TicketLayout& l, const std::string& v) { l.rows[5].sd = v; }},
+        {"ticket length", "99999999999999999999", "\"9.999\"",
+         [](model::TicketLayout& l, const std::string& v) { l.tlength = v; }},
+        {"ticket width", "nan", "\".\"",
+         [](model::TicketLayout& l, const std::string& v) { l.twidth = v; }},
+        {"row 7, text", "ab\xFF\xFE", "\"ab\xEF\xBF\xBD\xEF\xBF\xBD\"",
+         [](model::TicketLayout& l, const std::string& v) { l.rows[6].msg = v; }},
+        {"row 8, text", "two\nlines", "\"twolines\"",
+         [](model::TicketLayout& l, const std::string& v) { l.rows[7].msg = v; }},
+    };
+    model::TicketLayout odd = model::demonstrationTicketLayout();
+    for (const Odd& o : odds)
+        o.put(odd, o.held);
+    odd.rows[9].msg = long_text;
+    QFile file(path("odd.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string bytes = files::fileFromLayout(odd);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+
+    dialogs.files.push_back(path("odd.txt"));
+    press("restore");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    const QString report = dialogs.errors[0];
+    EXPECT_TRUE(report.startsWith("Layout restored with changes: ")) << report.toStdString();
+    for (const Odd& o : odds) {
+        SCOPED_TRACE(o.member);
+        EXPECT_TRUE(report.contains(QStringLiteral("- %1: ").arg(o.member)))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral(" became %1 (").arg(QString::fromUtf8(o.shown))))
+            << report.toStdString();
+    }
+    EXPECT_TRUE(report.contains("- row 10, text: \"LLLL")) << report.toStdString();
+    EXPECT_TRUE(report.contains("(a field holds at most 32,768 characters)"));
+    EXPECT_EQ(report.count("\n- "), 8) << report.toStdString();
+
+    // Saved again: every value the report does not name is the file's own.
+    dialogs.files.push_back(path("again.txt"));
+    press("save");
+    const model::TicketLayout again = files::layoutFromFile(fileBytes(path("again.txt")));
+    model::TicketLayout expected = odd;
+    expected.rows[3].height = "12";
+    expected.rows[4].width = "13";
+    expected.rows[5].sd = "9";
+    expected.tlength = "9.999";
+    expected.twidth = ".";
+    expected.rows[6].msg = "ab\xEF\xBF\xBD\xEF\xBF\xBD";
+    expected.rows[7].msg = "twolines";
+    expected.rows[9].msg = long_text.substr(0, 32768);
+    EXPECT_TRUE(files::layoutFileContentOf(again) == files::layoutFileContentOf(expected));
 }
 
 TEST_F(LayoutFileWindowTest, PositionsAboveTheLimitsOfANewWindowComeBack)

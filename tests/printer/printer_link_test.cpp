@@ -259,7 +259,7 @@ TEST(PrinterLink, StalledPrinterIsReportedAndAJobCanBeGivenUpOn)
             EXPECT_EQ(stalls, std::vector<bool>{true});
             EXPECT_EQ(outcome.result, JobOutcome::Result::Cut);
             EXPECT_GE(outcome.bytes_sent, printer.received().size());
-            EXPECT_TRUE(outcome.message.startsWith("The printer took nothing for 1 seconds, so "
+            EXPECT_TRUE(outcome.message.startsWith("The printer took nothing for 1 second, so "
                                                    "the job was stopped: at most "))
                 << outcome.message.toStdString();
             EXPECT_FALSE(link.isConnected());

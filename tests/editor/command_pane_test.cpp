@@ -1,0 +1,77 @@
+#include "editor_window_fixture.h"
+
+#include "editor/command_pane.h"
+#include "generator/generation_pass.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+namespace ombrel::editor::test {
+namespace {
+
+// The pane shows copies and long runs on lines of their own, but what a user copies from
+// it, and what assistive technology reads, is the command text itself.
+TEST_F(EditorWindowTest, CopyingThePaneGivesTheCommandText)
+{
+    struct Case
+    {
+        const char* name;
+        const char* copies;
+        QString text; // of row 3
+    };
+    const Case cases[] = {
+        {"two copies", "2", "TWO COPIES"},
+        {"a text over 2 KB", "1", QString(3000, QLatin1Char('W'))},
+        {"both, with characters outside ASCII", "3", QString(2500, QChar(0x00E9)) + "€🎫"},
+    };
+    auto* pane = find<CommandPane>("hcode");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        find<QLineEdit>("copies")->setText(c.copies);
+        find<QLineEdit>("msg3")->setText(c.text);
+        const QString hcode =
+            QString::fromStdString(generator::runGenerationPass(window->layout(), {}).hcode);
+        ASSERT_TRUE(pane->toPlainText().contains('\n')) << "the pane breaks its lines";
+
+        focus(pane);
+        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QApplication::clipboard()->text() == hcode);
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pane);
+        ASSERT_NE(accessible, nullptr);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), hcode.size());
+        EXPECT_TRUE(text->text(0, text->characterCount()) == hcode);
+        EXPECT_TRUE(accessible->text(QAccessible::Value) == hcode);
+        // A part of it: the same characters as the command text at the same offsets.
+        const int from = static_cast<int>(hcode.size() / 3);
+        EXPECT_TRUE(text->text(from, from + 100) == hcode.mid(from, 100));
+        text->setSelection(0, from, from + 100);
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(start, from);
+        EXPECT_EQ(end, from + 100);
+    }
+}
+
+// A line break the user types into the pane is the user's own and is copied.
+TEST_F(EditorWindowTest, ABreakTypedIntoThePaneIsCopied)
+{
+    auto* pane = find<CommandPane>("hcode");
+    const QString before = pane->commandText();
+    focus(pane);
+    QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Right);
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), before.left(1) + "\n" + before.mid(1));
+}
+
+} // namespace
+} // namespace ombrel::editor::test
