@@ -74,22 +74,20 @@ void JobReader::finish()
 void JobReader::process(bool ending)
 {
     std::size_t i = 0;
-    for (;;) {
-        std::optional<std::size_t> next;
+    bool wait = false;
+    while (!wait) {
         switch (mode_) {
         case Mode::Commands:
-            next = readCommands(i, ending);
+            i = readCommands(i, ending, wait);
             break;
         case Mode::CodeData:
-            next = readCodeData(i, ending);
+            i = readCodeData(i, ending, wait);
             break;
         case Mode::GraphicData:
-            next = readGraphicData(i);
+            i = readGraphicData(i);
             break;
         }
-        if (!next)
-            break;
-        i = *next;
+        // Code data is checked even with no byte left: the job's end decides it.
         if (i >= pending_.size() && mode_ != Mode::CodeData)
             break;
     }
@@ -97,17 +95,19 @@ void JobReader::process(bool ending)
     pending_begin_ += i;
 }
 
-std::optional<std::size_t> JobReader::readCommands(std::size_t i, bool ending)
+std::size_t JobReader::readCommands(std::size_t i, bool ending, bool& wait)
 {
     while (i < pending_.size()) {
         const char c = pending_[i];
         if (c == '<') {
             const std::optional<std::size_t> next = readCommand(i, ending);
-            if (!next)
-                return std::nullopt;
-            if (mode_ != Mode::Commands)
-                return next;
+            if (!next) {
+                wait = true;
+                return i;
+            }
             i = *next;
+            if (mode_ != Mode::Commands)
+                return i;
             continue;
         }
         if (isControl(c)) {
@@ -218,7 +218,7 @@ void JobReader::startCode(const model::FontEntry* symbology, int height, char or
     mode_ = Mode::CodeData;
 }
 
-std::optional<std::size_t> JobReader::readCodeData(std::size_t i, bool ending)
+std::size_t JobReader::readCodeData(std::size_t i, bool ending, bool& wait)
 {
     const model::Symbology& symbology = *code_.symbology->symbology;
     const std::string name(code_.symbology->name);
@@ -228,8 +228,10 @@ std::optional<std::size_t> JobReader::readCodeData(std::size_t i, bool ending)
     const std::size_t limit =
         code_.symbology->kind == model::FieldKind::TwoD ? limits_.two_d_data : limits_.barcode_data;
 
-    if (rest.size() < opening.size() && !ending)
-        return std::nullopt;
+    if (rest.size() < opening.size() && !ending) {
+        wait = true;
+        return i;
+    }
     if (!rest.starts_with(opening)) {
         warn(offsetOf(i),
              name + " data does not begin with \"" + std::string(opening) + "\"; nothing drawn");
@@ -240,8 +242,10 @@ std::optional<std::size_t> JobReader::readCodeData(std::size_t i, bool ending)
     const std::size_t searched = std::min(data.size(), limit + closing.size());
     const std::size_t close = data.substr(0, searched).find(closing);
     if (close == std::string_view::npos) {
-        if (searched < limit + closing.size() && !ending)
-            return std::nullopt;
+        if (searched < limit + closing.size() && !ending) {
+            wait = true;
+            return i;
+        }
         warn(offsetOf(i),
              name + " data has no closing \"" + std::string(closing) + "\" " +
                  (ending && searched < limit ? std::string("before the job ends")

@@ -56,11 +56,12 @@ private:
     };
 
     void process(bool ending);
-    // Each step reads from position i of pending_ and returns where it stopped, or nullopt
-    // when it needs more bytes.
-    std::optional<std::size_t> readCommands(std::size_t i, bool ending);
+    // Each step reads from position i of pending_ and returns where it stopped; `wait`
+    // says that it stopped for want of bytes that have not arrived yet.
+    std::size_t readCommands(std::size_t i, bool ending, bool& wait);
+    // The command at i, or nullopt when its end has not arrived yet.
     std::optional<std::size_t> readCommand(std::size_t i, bool ending);
-    std::optional<std::size_t> readCodeData(std::size_t i, bool ending);
+    std::size_t readCodeData(std::size_t i, bool ending, bool& wait);
     std::size_t readGraphicData(std::size_t i);
 
     void run(const Command& c, Offset at, std::size_t next);
