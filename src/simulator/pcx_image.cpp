@@ -57,8 +57,10 @@ std::vector<QRgb> paletteOf(std::string_view bytes, const Header& h)
 // The data bytes, run-length decoded, for as many scan lines as the picture has.
 std::vector<unsigned char> unpack(std::string_view data, std::size_t wanted, bool encoded)
 {
+    // A run stands for at most 63 bytes: the bytes at hand bound what is set aside.
+    constexpr std::size_t kLongestRun = 63;
     std::vector<unsigned char> out;
-    out.reserve(wanted);
+    out.reserve(std::min(wanted, data.size() * (encoded ? kLongestRun : 1)));
     std::size_t i = 0;
     while (out.size() < wanted && i < data.size()) {
         const auto byte = static_cast<unsigned char>(data[i++]);
@@ -73,6 +75,17 @@ std::vector<unsigned char> unpack(std::string_view data, std::size_t wanted, boo
         out.insert(out.end(), count, value);
     }
     return out;
+}
+
+// Red, green, blue and alpha planes: the colour as it shows on white paper.
+QRgb overWhite(const unsigned char* line, unsigned bytes_per_line, int x)
+{
+    const unsigned alpha = line[3 * bytes_per_line + static_cast<unsigned>(x)];
+    const auto mix = [&](unsigned plane) {
+        const unsigned value = line[plane * bytes_per_line + static_cast<unsigned>(x)];
+        return static_cast<int>((value * alpha + 255 * (255 - alpha)) / 255);
+    };
+    return qRgb(mix(0), mix(1), mix(2));
 }
 
 unsigned pixelValue(const unsigned char* line, const Header& h, int x)
@@ -105,7 +118,8 @@ DecodedPicture readPcx(std::string_view bytes)
     h.bytes_per_line = le16(bytes, 66);
 
     const bool packed = h.planes == 1 && (h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8);
-    const bool planar = (h.planes == 4 && h.bits == 1) || (h.planes == 3 && h.bits == 8);
+    const bool planar =
+        (h.planes == 4 && h.bits == 1) || (h.bits == 8 && (h.planes == 3 || h.planes == 4));
     if (!packed && !planar)
         return {{},
                 "PCX with " + std::to_string(h.bits) + " bits in " + std::to_string(h.planes) +
@@ -115,7 +129,7 @@ DecodedPicture readPcx(std::string_view bytes)
         return {{},
                 "PCX picture size " + std::to_string(h.width) + " by " + std::to_string(h.height) +
                     " is empty or larger than " + std::to_string(kLargestGraphicSide) + " a side"};
-    const unsigned needed = (static_cast<unsigned>(h.width) * (packed ? h.bits : 1) + 7) / 8;
+    const unsigned needed = (static_cast<unsigned>(h.width) * h.bits + 7) / 8;
     if (h.bytes_per_line < needed || h.bytes_per_line > needed + 64)
         return {{},
                 "PCX line length " + std::to_string(h.bytes_per_line) + " does not fit its width " +
@@ -127,25 +141,30 @@ DecodedPicture readPcx(std::string_view bytes)
         unpack(bytes.substr(kHeaderSize), wanted, h.encoding == 1);
     const std::vector<QRgb> palette = paletteOf(bytes, h);
 
+    // A file whose data ends early gives the lines it has: the picture is never larger
+    // than what its bytes hold.
+    const int lines = std::min(static_cast<int>(data.size() / line_bytes), h.height);
     DecodedPicture picture;
-    picture.image = QImage(h.width, h.height, QImage::Format_RGB32);
-    picture.image.fill(Qt::white);
-    const int full_lines = static_cast<int>(data.size() / line_bytes);
-    for (int y = 0; y < std::min(full_lines, h.height); ++y) {
+    if (lines == 0)
+        return {{}, "PCX file holds no complete line of its picture"};
+    picture.image = QImage(h.width, lines, QImage::Format_RGB32);
+    for (int y = 0; y < lines; ++y) {
         const unsigned char* line = data.data() + static_cast<std::size_t>(y) * line_bytes;
         auto* out = reinterpret_cast<QRgb*>(picture.image.scanLine(y));
         for (int x = 0; x < h.width; ++x) {
-            if (h.planes == 3) {
-                out[x] = qRgb(line[x], line[h.bytes_per_line + x], line[2 * h.bytes_per_line + x]);
+            if (h.bits == 8 && h.planes >= 3) {
+                out[x] = h.planes == 3 ? qRgb(line[x], line[h.bytes_per_line + x],
+                                              line[2 * h.bytes_per_line + x])
+                                       : overWhite(line, h.bytes_per_line, x);
             } else {
                 const unsigned value = pixelValue(line, h, x);
                 out[x] = value < palette.size() ? palette[value] : qRgb(255, 255, 255);
             }
         }
     }
-    if (full_lines < h.height)
-        picture.problem = "PCX data ends after " + std::to_string(full_lines) + " of " +
-                          std::to_string(h.height) + " lines; the rest is left white";
+    if (lines < h.height)
+        picture.problem = "PCX data ends after " + std::to_string(lines) + " of " +
+                          std::to_string(h.height) + " lines; the rest is left out";
     return picture;
 }
 

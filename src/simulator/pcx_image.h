@@ -18,8 +18,8 @@ struct DecodedPicture
 };
 
 // Reads a PCX file: 1, 2, 4 or 8 bits per pixel in one plane, 1 bit in 4 planes, 8 bits in
-// 3 planes, run-length encoded or not. A file whose data ends early gives the rows it has,
-// the rest left white, and says so.
+// 3 planes (red, green, blue) or 4 (and alpha, shown over white), run-length encoded or not. A file
+// whose data ends early gives the lines it has and says so.
 DecodedPicture readPcx(std::string_view bytes);
 
 } // namespace ombrel::simulator

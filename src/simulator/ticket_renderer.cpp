@@ -153,7 +153,7 @@ void TicketRenderer::drawText(QPainter& painter, const jobreader::Instruction& a
 {
     double stretch = 1;
     const QFont& font = fontFor(run, at.offset, stretch);
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text =
         decoder.decode(QByteArrayView(run.text.data(), static_cast<qsizetype>(run.text.size())));
     if (decoder.hasError())

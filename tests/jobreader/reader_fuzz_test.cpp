@@ -94,7 +94,7 @@ TEST(ReaderFuzz, DamagedJobsReadInAnyPiecesAsWholeWithinTheLimits)
     limits.instructions = 50;
     limits.warnings = 20;
     Mutator mutator(20250101);
-    for (int iteration = 0; iteration < 1500; ++iteration) {
+    for (int iteration = 0; iteration < 8000; ++iteration) {
         std::string job = seeds[mutator.below(seeds.size())];
         for (std::size_t m = 1 + mutator.below(8); m > 0; --m)
             mutator.mutate(job);
