@@ -1,0 +1,285 @@
+// The simulated ticket printer: prints the tickets of a job as PNG images, from a file or
+// standard input (--render) or from TCP connections (--listen), and with --window shows
+// them as they arrive.
+
+#include "listen_address.h"
+#include "simulator/ticket_files.h"
+#include "simulator/ticket_printer.h"
+#include "simulator/ticket_server.h"
+#include "ticket_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace ombrel;
+
+constexpr int kFailed = 1;   // the job could not be read, a file not written, no listening
+constexpr int kBadUsage = 2; // the command line is wrong
+constexpr qint64 kReadChunk = 1 << 16;
+
+struct Options
+{
+    QString render; // job file or "-", empty when listening
+    printer_app::ListenAddress listen;
+    bool listen_given = false;
+    QString out;
+    bool once = false;
+    bool window = false;
+    simulator::PrinterSettings settings;
+};
+
+QStringList arguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+void printLine(std::FILE* stream, const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
+int usageError(const QString& message)
+{
+    printLine(stderr, QStringLiteral("ombrel-printer: %1; see ombrel-printer --help").arg(message));
+    return kBadUsage;
+}
+
+bool readInches(const QString& text, const char* option, double& inches, QString& error)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || value < simulator::kSmallestTicketInches ||
+        value > simulator::kLargestTicketInches) {
+        error = QStringLiteral("--%1 '%2' is not a length from %3 to %4 inches")
+                    .arg(QLatin1String(option), text)
+                    .arg(simulator::kSmallestTicketInches)
+                    .arg(simulator::kLargestTicketInches);
+        return false;
+    }
+    inches = value;
+    return true;
+}
+
+// Writes, shows and reports each ticket as it comes out of the printer.
+class TicketOutput
+{
+public:
+    TicketOutput(std::unique_ptr<simulator::TicketFiles> files, printer_app::TicketWindow* window)
+        : files_(std::move(files)), window_(window)
+    {}
+
+    void take(const simulator::RenderedTicket& ticket)
+    {
+        QString name = QStringLiteral("ticket %1").arg(++count_);
+        QString path;
+        if (files_) {
+            QString error;
+            const std::optional<QString> written = files_->write(ticket, error);
+            if (!written) {
+                printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
+                failed_ = true;
+            } else {
+                path = *written;
+                name = path;
+            }
+        }
+        if (!path.isEmpty() || !files_)
+            printLine(stdout, simulator::ticketLine(name, ticket));
+        for (const jobreader::Warning& warning : ticket.warnings)
+            printLine(stderr, QStringLiteral("%1: byte %2: %3")
+                                  .arg(name)
+                                  .arg(warning.offset)
+                                  .arg(QString::fromStdString(warning.reason)));
+        if (window_ != nullptr)
+            window_->addTicket(ticket, path);
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    std::unique_ptr<simulator::TicketFiles> files_;
+    printer_app::TicketWindow* window_;
+    quint64 count_ = 0;
+    bool failed_ = false;
+};
+
+int renderJob(const Options& options, TicketOutput& output)
+{
+    QFile job;
+    const bool from_stdin = options.render == QLatin1String("-");
+    const bool opened = from_stdin
+                            ? job.open(stdin, QIODevice::ReadOnly)
+                            : (job.setFileName(options.render), job.open(QIODevice::ReadOnly));
+    if (!opened) {
+        printLine(stderr, QStringLiteral("ombrel-printer: cannot read the job %1: %2")
+                              .arg(options.render, job.errorString()));
+        return kFailed;
+    }
+    simulator::TicketPrinter printer(
+        options.settings, [&](simulator::RenderedTicket&& ticket) { output.take(ticket); });
+    for (;;) {
+        const QByteArray chunk = job.read(kReadChunk);
+        if (chunk.isEmpty())
+            break;
+        printer.feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    }
+    if (job.error() != QFileDevice::NoError) {
+        printLine(stderr, QStringLiteral("ombrel-printer: reading %1 failed: %2")
+                              .arg(options.render, job.errorString()));
+        printer.finish();
+        return kFailed;
+    }
+    printer.finish();
+    return output.failed() ? kFailed : EXIT_SUCCESS;
+}
+
+int listen(const Options& options, TicketOutput& output, QCoreApplication& app)
+{
+    simulator::TicketServer server(
+        options.settings, [&](simulator::RenderedTicket&& ticket) { output.take(ticket); });
+    QString error;
+    if (!server.listen(options.listen.host, options.listen.port, error)) {
+        printLine(stderr, QStringLiteral("ombrel-printer: cannot listen on %1:%2: %3")
+                              .arg(options.listen.host.toString())
+                              .arg(options.listen.port)
+                              .arg(error));
+        return kFailed;
+    }
+    if (!options.listen.host.isLoopback())
+        printLine(stderr, QStringLiteral("ombrel-printer: %1 is not a loopback address: "
+                                         "other machines can send jobs here")
+                              .arg(options.listen.host.toString()));
+    printLine(stderr, QStringLiteral("ombrel-printer: listening on %1:%2")
+                          .arg(options.listen.host.toString())
+                          .arg(server.port()));
+    if (options.once)
+        QObject::connect(&server, &simulator::TicketServer::connectionEnded, &app,
+                         [&app] { app.quit(); });
+    app.exec();
+    return output.failed() ? kFailed : EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Ombrel printer: a simulated network ticket printer. It prints the tickets of a job\n"
+        "as PNG images, one dot a pixel, and reports each ticket's problems on stderr.\n"
+        "\n"
+        "  ombrel-printer --render JOB|- --out DIR\n"
+        "  ombrel-printer [--listen ADDRESS] --out DIR [--once]\n"
+        "  ombrel-printer [--listen ADDRESS] --window [--out DIR]\n"
+        "\n"
+        "Exit status: 0 when every ticket was printed (warnings included), 1 when the job\n"
+        "could not be read, a file not written or the address not listened on, 2 for a\n"
+        "wrong command line.");
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption render("render", "Print the job in file JOB, or standard input for -.",
+                                    "JOB");
+    const QCommandLineOption listenOption(
+        "listen",
+        QStringLiteral("Serve jobs on ADDRESS (HOST:PORT, default %1), one connection after "
+                       "another. Any address other than loopback must be given here.")
+            .arg(QLatin1String(printer_app::kDefaultListenAddress)),
+        "ADDRESS");
+    const QCommandLineOption out("out", "Write each ticket as DIR/ticket-NNNNNN.png.", "DIR");
+    const QCommandLineOption once("once", "Stop after the first connection has ended.");
+    const QCommandLineOption window("window", "Show the tickets in a window as they arrive.");
+    const QCommandLineOption dpi(
+        "dpi", "Resolution: 200 (203 dots an inch, the default) or 300 (305).", "200|300", "200");
+    const QCommandLineOption width("width", "Ticket width in inches (default 3.25).", "INCHES",
+                                   "3.25");
+    const QCommandLineOption length("length", "Ticket length in inches (default 6.0).", "INCHES",
+                                    "6.0");
+    parser.addOptions({render, listenOption, out, once, window, dpi, width, length});
+
+    if (!parser.parse(arguments(argc, argv)))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "ombrel-printer")),
+                   stdout);
+        return EXIT_SUCCESS;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument '%1'")
+                              .arg(parser.positionalArguments().constFirst()));
+
+    Options options;
+    QString error;
+    if (parser.value(dpi) != QLatin1String("200") && parser.value(dpi) != QLatin1String("300"))
+        return usageError(
+            QStringLiteral("--dpi takes 200 or 300, not '%1'").arg(parser.value(dpi)));
+    options.settings.dpi = parser.value(dpi).toInt();
+    if (!readInches(parser.value(width), "width", options.settings.width_inches, error) ||
+        !readInches(parser.value(length), "length", options.settings.length_inches, error))
+        return usageError(error);
+    options.render = parser.value(render);
+    options.out = parser.value(out);
+    options.once = parser.isSet(once);
+    options.window = parser.isSet(window);
+    options.listen_given = parser.isSet(listenOption);
+    if (!printer_app::parseListenAddress(options.listen_given
+                                             ? parser.value(listenOption)
+                                             : QLatin1String(printer_app::kDefaultListenAddress),
+                                         options.listen, error))
+        return usageError(QStringLiteral("--listen: %1").arg(error));
+
+    if (parser.isSet(render)) {
+        if (options.listen_given || options.once || options.window)
+            return usageError(QStringLiteral("--render takes no --listen, --once or --window"));
+        if (options.out.isEmpty())
+            return usageError(QStringLiteral("--render needs --out DIR"));
+    } else if (options.out.isEmpty() && !options.window) {
+        return usageError(QStringLiteral("say where the tickets go: --out DIR, --window or both"));
+    }
+
+    // Drawing text needs a platform plugin even without a window; with no window, none
+    // with a display.
+    if (!options.window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (options.window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        printLine(stderr, QStringLiteral("ombrel-printer: no display to open the window on "
+                                         "(DISPLAY and WAYLAND_DISPLAY are unset); use --out DIR "
+                                         "without --window, or run it under xvfb-run -a"));
+        return kFailed;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (options.window)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    QCoreApplication::setApplicationName("ombrel-printer");
+
+    std::unique_ptr<simulator::TicketFiles> files;
+    if (!options.out.isEmpty()) {
+        files = std::make_unique<simulator::TicketFiles>(QDir(options.out));
+        if (!files->prepare(error)) {
+            printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
+            return kFailed;
+        }
+    }
+    std::unique_ptr<printer_app::TicketWindow> shown;
+    if (options.window) {
+        shown = std::make_unique<printer_app::TicketWindow>(
+            QStringLiteral("%1:%2").arg(options.listen.host.toString()).arg(options.listen.port));
+        shown->show();
+    }
+    TicketOutput output(std::move(files), shown.get());
+    if (parser.isSet(render))
+        return renderJob(options, output);
+    return listen(options, output, *app);
+}

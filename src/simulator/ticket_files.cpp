@@ -1,0 +1,51 @@
+#include "ticket_files.h"
+
+#include <QImageWriter>
+#include <QRegularExpression>
+
+namespace ombrel::simulator {
+
+TicketFiles::TicketFiles(QDir dir) : dir_(std::move(dir)) {}
+
+bool TicketFiles::prepare(QString& error)
+{
+    if (!dir_.mkpath(QStringLiteral("."))) {
+        error = QStringLiteral("cannot create the folder %1").arg(dir_.path());
+        return false;
+    }
+    const QRegularExpression name(QStringLiteral("^ticket-(\\d{6,})\\.png$"));
+    for (const QString& file : dir_.entryList({QStringLiteral("ticket-*.png")}, QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(file);
+        if (match.hasMatch())
+            last_number_ = std::max<std::uint64_t>(last_number_, match.captured(1).toULongLong());
+    }
+    return true;
+}
+
+std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString& error)
+{
+    const QString path = dir_.filePath(
+        QStringLiteral("ticket-%1.png").arg(last_number_ + 1, 6, 10, QLatin1Char('0')));
+    QImageWriter writer(path, "png");
+    // Fast compression: the pictures are one bit a dot and compress well anyway.
+    writer.setCompression(1);
+    if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither))) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+        return std::nullopt;
+    }
+    ++last_number_;
+    return path;
+}
+
+QString ticketLine(const QString& path, const RenderedTicket& ticket)
+{
+    const qsizetype warnings = static_cast<qsizetype>(ticket.warnings.size());
+    return QStringLiteral("%1 %2x%3 %4 %5")
+        .arg(path)
+        .arg(ticket.image.width())
+        .arg(ticket.image.height())
+        .arg(warnings)
+        .arg(warnings == 1 ? QStringLiteral("warning") : QStringLiteral("warnings"));
+}
+
+} // namespace ombrel::simulator

@@ -1,0 +1,127 @@
+#include "files/graphic_import.h"
+#include "generator/generation_pass.h"
+#include "model/demonstration_ticket.h"
+#include "ticket_text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ombrel::jobreader {
+namespace {
+
+std::string readTestFile(const char* name)
+{
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Jobs of the project's own generator: the demonstration ticket in two copies, and a
+// ticket with every symbology and both graphic formats.
+std::vector<std::string> seedJobs()
+{
+    model::TicketLayout demo = model::demonstrationTicketLayout();
+    demo.copies = "2";
+    model::TicketLayout all = model::demonstrationTicketLayout();
+    const char* fonts[] = {"I25", "UPC", "EAN13", "code128", "QR4", "QR8", "BMP", "PCX"};
+    const char* messages[] = {"1234", "12345678901", "123456789012", "AB<>12", "{x}", "100~", "",
+                              ""};
+    for (int i = 0; i < 8; ++i) {
+        model::FieldRow& row = all.rows[static_cast<std::size_t>(i)];
+        row.font = fonts[i];
+        row.msg = messages[i];
+        row.rot = i % 2 ? "-90" : "180";
+    }
+    all.graphics[6] = files::importGraphic("BMP", readTestFile("strip.bmp")).data;
+    all.graphics[7] = files::importGraphic("PCX", readTestFile("disc.pcx")).data;
+    return {generator::runGenerationPass(demo, {}).print_info.flatten(),
+            generator::runGenerationPass(all, {}).print_info.flatten()};
+}
+
+// Damages a job the way a broken connection, a hand edit or a foreign sender would.
+class Mutator
+{
+public:
+    explicit Mutator(std::uint32_t seed) : engine_(seed) {}
+
+    std::size_t below(std::size_t n) { return n == 0 ? 0 : engine_() % n; }
+
+    void mutate(std::string& bytes)
+    {
+        static const char* kPieces[] = {
+            "<", ">",    "<p>",   "<G",       "<bmp><G", "<pcx><G9>", "*",    "^",
+            ":", "{",    "}",     "J",        "K",       "L",         "<f3>", "<RC",
+            ",", "<X0>", "<SD0>", "<HW0,99>", "<QR8>",   "<uP9>"};
+        const std::size_t at = below(bytes.size() + 1);
+        switch (below(6)) {
+        case 0: // flip a byte
+            if (at < bytes.size())
+                bytes[at] = static_cast<char>(engine_());
+            break;
+        case 1: // lose a stretch
+            bytes.erase(at, below(64));
+            break;
+        case 2: // cut short
+            bytes.resize(at);
+            break;
+        case 3: // repeat a stretch
+            bytes.insert(at, bytes.substr(below(bytes.size()), below(300)));
+            break;
+        case 4: // a command piece, or a number of any size
+            bytes.insert(at, below(3) ? kPieces[below(std::size(kPieces))]
+                                      : std::to_string(engine_() * std::uint64_t{engine_()}));
+            break;
+        default: // bytes of any value
+            for (std::size_t i = below(8); i > 0; --i)
+                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                             static_cast<char>(engine_()));
+            break;
+        }
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+TEST(ReaderFuzz, DamagedJobsReadInAnyPiecesAsWholeWithinTheLimits)
+{
+    const std::vector<std::string> seeds = seedJobs();
+    ReaderLimits limits;
+    limits.instructions = 50;
+    limits.warnings = 20;
+    Mutator mutator(20250101);
+    for (int iteration = 0; iteration < 8000; ++iteration) {
+        std::string job = seeds[mutator.below(seeds.size())];
+        for (std::size_t m = 1 + mutator.below(8); m > 0; --m)
+            mutator.mutate(job);
+
+        const std::vector<Ticket> whole = testing::readJob(job, 0, limits);
+        Offset previous_end = 0;
+        for (const Ticket& ticket : whole) {
+            ASSERT_EQ(ticket.begin, previous_end) << "iteration " << iteration;
+            ASSERT_LE(ticket.end, job.size()) << "iteration " << iteration;
+            ASSERT_LE(ticket.instructions.size(), limits.instructions) << "iteration " << iteration;
+            ASSERT_LE(ticket.warnings.size(), limits.warnings + 1) << "iteration " << iteration;
+            for (const Warning& warning : ticket.warnings)
+                ASSERT_LE(warning.offset, job.size()) << "iteration " << iteration;
+            previous_end = ticket.end;
+        }
+
+        const std::size_t piece = 1 + mutator.below(97);
+        const std::vector<Ticket> pieces = testing::readJob(job, piece, limits);
+        ASSERT_EQ(pieces.size(), whole.size()) << "iteration " << iteration;
+        for (std::size_t t = 0; t < whole.size(); ++t) {
+            ASSERT_EQ(testing::describe(pieces[t]), testing::describe(whole[t]))
+                << "iteration " << iteration << ", ticket " << t << ", pieces of " << piece;
+            ASSERT_EQ(pieces[t].warnings, whole[t].warnings)
+                << "iteration " << iteration << ", ticket " << t << ", pieces of " << piece;
+        }
+    }
+}
+
+} // namespace
+} // namespace ombrel::jobreader

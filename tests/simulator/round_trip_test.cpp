@@ -1,0 +1,102 @@
+#include "decoded_codes.h"
+#include "generator/generation_pass.h"
+#include "model/demonstration_ticket.h"
+#include "printer/printer_link.h"
+#include "simulator/ticket_files.h"
+#include "simulator/ticket_server.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ombrel::simulator {
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+// The editor's printer link sends the demonstration job to the simulator on a loopback
+// port of the test's own, as the print button does.
+TEST(RoundTrip, ThePrinterLinkSendsTheDemonstrationJobAndOneTicketIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TicketFiles files{QDir(dir.path())};
+    QString error;
+    ASSERT_TRUE(files.prepare(error)) << error.toStdString();
+    std::vector<RenderedTicket> tickets;
+    TicketServer server(PrinterSettings{}, [&](RenderedTicket&& ticket) {
+        ASSERT_TRUE(files.write(ticket, error)) << error.toStdString();
+        tickets.push_back(std::move(ticket));
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0, error)) << error.toStdString();
+    QSignalSpy ended(&server, &TicketServer::connectionEnded);
+
+    printer::PrinterLink link(QStringLiteral("127.0.0.1"), nullptr, server.port());
+    link.openTcp(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.isConnected(); }, kTimeoutMs));
+    const model::PrintJob job =
+        generator::runGenerationPass(model::demonstrationTicketLayout(), {}).print_info;
+    link.send(job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tickets.empty(); }, kTimeoutMs));
+    link.flushAndClose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, kTimeoutMs));
+
+    ASSERT_EQ(tickets.size(), 1u);
+    EXPECT_EQ(ended.first().at(1).toLongLong(), static_cast<qint64>(job.size()));
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.png"}), QStringList{"ticket-000001.png"});
+    const QImage written(QDir(dir.path()).filePath("ticket-000001.png"));
+    EXPECT_EQ(written.size(), QSize(1218, 660));
+    const std::vector<testing::DecodedCode> codes = testing::decodeCodes(written, written.rect());
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].text, "12345678");
+}
+
+// A second sender waits until the first connection has ended; its tickets follow.
+TEST(RoundTrip, ConnectionsAreServedOneAfterAnother)
+{
+    std::vector<std::string> texts;
+    TicketServer server(PrinterSettings{}, [&](RenderedTicket&& ticket) {
+        const auto codes = testing::decodeCodes(ticket.image, ticket.image.rect());
+        texts.push_back(codes.empty() ? "" : codes[0].text);
+    });
+    QString error;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0, error)) << error.toStdString();
+    QTcpSocket first;
+    QTcpSocket second;
+    first.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(first.waitForConnected(kTimeoutMs));
+    second.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(second.waitForConnected(kTimeoutMs));
+    second.write("<RC100,100><X2><oP10>^second^<p>");
+    first.write("<RC100,100><X2><oP10>^first^<p><RC100,100><X2><oP10>^unfinished^");
+    second.flush();
+    first.flush();
+    QTest::qWait(200);
+    EXPECT_EQ(texts, std::vector<std::string>{"first"});
+    first.disconnectFromHost();
+    second.disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionsServed() == 2; }, kTimeoutMs));
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "unfinished", "second"}));
+}
+
+TEST(TicketFiles, NumbersGoOnFromTheHighestTicketAlreadyInTheFolder)
+{
+    QTemporaryDir dir;
+    QFile(QDir(dir.path()).filePath("ticket-000041.png")).open(QIODevice::WriteOnly);
+    QFile(QDir(dir.path()).filePath("ticket-000007.png")).open(QIODevice::WriteOnly);
+    TicketFiles files{QDir(dir.path())};
+    QString error;
+    ASSERT_TRUE(files.prepare(error));
+    RenderedTicket ticket;
+    ticket.image = QImage(10, 10, QImage::Format_RGB32);
+    ticket.image.fill(Qt::white);
+    const std::optional<QString> path = files.write(ticket, error);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->endsWith("ticket-000042.png")) << path->toStdString();
+    EXPECT_EQ(ticketLine(*path, ticket), *path + " 10x10 0 warnings");
+}
+
+} // namespace
+} // namespace ombrel::simulator
