@@ -65,10 +65,13 @@ void MainWindow::saveLayout()
     const std::optional<QString> path = dialogs_.saveFileName(this, QStringLiteral("MyInfo.txt"));
     if (!path)
         return;
-    if (const QString reason = replaceFile(*path, bytes); !reason.isEmpty())
+    if (const QString reason = replaceFile(*path, bytes); !reason.isEmpty()) {
         dialogs_.showError(
             this, QStringLiteral("Layout not saved"),
             failureText(QStringLiteral("Could not save the layout to"), *path, reason));
+        return;
+    }
+    layout_file_name_ = QFileInfo(*path).fileName();
 }
 
 void MainWindow::restoreLayout()
@@ -103,6 +106,7 @@ void MainWindow::restoreLayout()
         makeRoomFor(restored.rows, &model::FieldRow::column, widgets_.column);
         files::writeSavedMembers(restored, writer_);
     }
+    layout_file_name_ = QFileInfo(*path).fileName();
     requestRepaint();
 }
 

@@ -38,6 +38,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     setCentralWidget(surface_);
     widgets_ = createEditorWidgets(surface_, options.printer_address);
     createPrintRoutes();
+    createPrintQueueRoute();
     bindControls();
 
     setMinimumSize(64, 64);
