@@ -271,6 +271,11 @@ bool CupsFixture::denyEveryone(const QString& name)
                                             QStringLiteral("printer-op-policy=closed")});
 }
 
+bool CupsFixture::cancelJobs(const QString& name)
+{
+    return tool(QStringLiteral("cancel"), {QStringLiteral("-a"), name});
+}
+
 QString CupsFixture::pendingJobs(const QString& name)
 {
     QString output;

@@ -51,6 +51,8 @@ public:
     bool refuseJobs(const QString& name);
     // Lets no user print on the queue.
     bool denyEveryone(const QString& name);
+    // Cancels every job on the queue.
+    bool cancelJobs(const QString& name);
 
     // The jobs not yet done on the queue, as lpstat lists them ("NAME-ID  user  size  date").
     QString pendingJobs(const QString& name);
