@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace ombrel::editor::test {
@@ -180,6 +181,12 @@ struct MenuDeliveryCase
     const char* title;
 };
 
+// Names the row in test listings.
+void PrintTo(const MenuDeliveryCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class MenuDeliveryTest : public PrintQueueMenuTest,
                          public ::testing::WithParamInterface<MenuDeliveryCase>
 {};
@@ -202,10 +209,11 @@ TEST_P(MenuDeliveryTest, JobArrivesByteForByte)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QueueDialogs::Message& message = dialogs.messages.front();
     EXPECT_FALSE(message.error) << message.text.toStdString();
-    EXPECT_EQ(message.title, QStringLiteral("Sent to print queue"));
+    EXPECT_EQ(message.title.toStdString(), "Sent to print queue");
     const int job_id = jobIdIn(message.text);
-    EXPECT_EQ(message.text, QStringLiteral("Queued on \"%1\" as job %2.").arg(queue).arg(job_id));
-    EXPECT_EQ(cups->jobName(job_id), QString::fromUtf8(row.title));
+    EXPECT_EQ(message.text.toStdString(),
+              QStringLiteral("Queued on \"%1\" as job %2.").arg(queue).arg(job_id).toStdString());
+    EXPECT_EQ(cups->jobAttribute(job_id, "job-name").toStdString(), row.title);
 
     const QByteArray expected = job();
     EXPECT_EQ(expected.count("<p>"), 2);
@@ -255,6 +263,12 @@ struct MenuOutcomeCase
     const char* words; // part of the message
 };
 
+// Names the row in test listings.
+void PrintTo(const MenuOutcomeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class MenuOutcomeTest : public PrintQueueMenuTest,
                         public ::testing::WithParamInterface<MenuOutcomeCase>
 {};
@@ -270,7 +284,7 @@ TEST_P(MenuOutcomeTest, SaysWhatBecameOfTheJob)
         ASSERT_EQ(dialogs.messages.size(), 1u);
         const QueueDialogs::Message& message = dialogs.messages.front();
         EXPECT_TRUE(message.error);
-        EXPECT_EQ(message.title, QString::fromUtf8(row.title));
+        EXPECT_EQ(message.title.toStdString(), row.title);
         EXPECT_TRUE(message.text.contains(QString::fromUtf8(row.words)))
             << message.text.toStdString();
     }

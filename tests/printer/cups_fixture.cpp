@@ -283,7 +283,7 @@ QString CupsFixture::pendingJobs(const QString& name)
     return output;
 }
 
-QString CupsFixture::jobName(int job_id) const
+QString CupsFixture::jobAttribute(int job_id, const char* name) const
 {
     // Asked on a connection of its own, so that the calling thread's libcups settings are
     // left alone.
@@ -299,12 +299,14 @@ QString CupsFixture::jobName(int job_id) const
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     ipp_t* response = cupsDoRequest(http, request, "/jobs/");
-    ipp_attribute_t* name =
-        response ? ippFindAttribute(response, "job-name", IPP_TAG_NAME) : nullptr;
-    const QString title = name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
+    ipp_attribute_t* attribute =
+        response ? ippFindAttribute(response, name, IPP_TAG_ZERO) : nullptr;
+    char value[1024] = "";
+    if (attribute)
+        ippAttributeString(attribute, value, sizeof(value));
     ippDelete(response);
     httpClose(http);
-    return title;
+    return QString::fromUtf8(value);
 }
 
 void CupsFixture::pause()

@@ -56,8 +56,9 @@ public:
 
     // The jobs not yet done on the queue, as lpstat lists them ("NAME-ID  user  size  date").
     QString pendingJobs(const QString& name);
-    // The job's title in the scheduler's records; empty when it has no such job.
-    QString jobName(int job_id) const;
+    // An attribute of the job in the scheduler's records, as text ("job-name",
+    // "document-format-supplied", "copies"); empty when there is no such job or attribute.
+    QString jobAttribute(int job_id, const char* name) const;
 
     // Holds the scheduler still (SIGSTOP) as a busy or far-away server would be: the
     // connections it has not answered wait, new ones are still taken by the system.

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 namespace ombrel::printer {
 namespace {
@@ -156,6 +157,12 @@ struct DeliveryCase
     Result expected;
 };
 
+// Names the row in test listings.
+void PrintTo(const DeliveryCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class QueueDeliveryTest : public PrintQueueTest, public ::testing::WithParamInterface<DeliveryCase>
 {};
 
@@ -210,7 +217,13 @@ TEST_F(PrintQueueTest, BlockingClientTellsProgressAndNamesTheJob)
         });
     ASSERT_EQ(report.result, Result::Queued) << report.message.toStdString();
     EXPECT_EQ(last_progress, static_cast<qint64>(job.size()));
-    EXPECT_EQ(cups->jobName(report.job_id), settings.title);
+    // Named, raw (so that no filter runs) and one copy: the copies are inside the job.
+    EXPECT_EQ(cups->jobAttribute(report.job_id, "job-name").toStdString(),
+              settings.title.toStdString());
+    EXPECT_EQ(cups->jobAttribute(report.job_id, "document-format-supplied").toStdString(),
+              "application/vnd.cups-raw");
+    const QString copies = cups->jobAttribute(report.job_id, "copies");
+    EXPECT_TRUE(copies.isEmpty() || copies == QStringLiteral("1")) << copies.toStdString();
     ASSERT_TRUE(waitUntilReceived(static_cast<qsizetype>(job.size())));
     EXPECT_TRUE(printer->received() == bytesOf(job));
 }
@@ -260,6 +273,12 @@ struct RefusalCase
     const char* words; // part of the message
 };
 
+// Names the row in test listings.
+void PrintTo(const RefusalCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class QueueRefusalTest : public PrintQueueTest, public ::testing::WithParamInterface<RefusalCase>
 {
 public:
@@ -280,7 +299,7 @@ TEST_P(QueueRefusalTest, SaysWhyNothingWasQueued)
         << report.message.toStdString();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_NE(outcome->result, JobOutcome::Result::Delivered);
-    EXPECT_EQ(outcome->message, report.message);
+    EXPECT_EQ(outcome->message.toStdString(), report.message.toStdString());
     if (printer) {
         QTest::qWait(100);
         EXPECT_TRUE(printer->received().isEmpty());
@@ -384,9 +403,9 @@ TEST_F(PrintQueueTest, ListingPutsTheDefaultQueueFirstAndTellsTheirState)
     ASSERT_TRUE(listed.wait(kTimeoutMs));
     const auto listing = listed.takeFirst().at(0).value<PrintQueueListing>();
     ASSERT_TRUE(listing.answered()) << listing.failure.toStdString();
-    EXPECT_EQ(listing.server, cups->server());
+    EXPECT_EQ(listing.server.toStdString(), cups->server().toStdString());
     ASSERT_FALSE(listing.queues.empty());
-    EXPECT_EQ(listing.queues.front().name, chosen);
+    EXPECT_EQ(listing.queues.front().name.toStdString(), chosen.toStdString());
     EXPECT_TRUE(listing.queues.front().is_default);
     auto find = [&](const QString& name) {
         for (const PrintQueueInfo& queue : listing.queues)
@@ -400,7 +419,8 @@ TEST_F(PrintQueueTest, ListingPutsTheDefaultQueueFirstAndTellsTheirState)
     EXPECT_FALSE(find(other).accepting);
     EXPECT_EQ(find(other).state, PrintQueueInfo::State::Idle);
     EXPECT_FALSE(find(other).is_default);
-    EXPECT_EQ(queueChoiceText(find(stopped)), stopped + QStringLiteral(" (stopped: jobs wait)"));
+    EXPECT_EQ(queueChoiceText(find(stopped)).toStdString(),
+              (stopped + QStringLiteral(" (stopped: jobs wait)")).toStdString());
 }
 
 TEST_F(PrintQueueTest, ListingWithoutServerSaysSo)
