@@ -1,9 +1,8 @@
 // "Send to print queue…" in the File menu, against a scheduler of the tests' own
 // (CupsFixture) made the window's default server through CUPS_SERVER. Dialogs are answered
 // without modal loops; the window's event loop must keep running while CUPS is asked.
-#include "cups_fixture.h"
+#include "cups_test.h"
 #include "editor_window_fixture.h"
-#include "loopback_printer.h"
 
 #include "editor/dialogs.h"
 #include "editor/main_window.h"
@@ -31,7 +30,6 @@ namespace {
 
 using printer::test_support::closedLoopbackPort;
 using printer::test_support::CupsFixture;
-using printer::test_support::LoopbackPrinter;
 
 constexpr int kTimeoutMs = 30000;
 
@@ -78,7 +76,7 @@ public:
     std::vector<Message> messages;
 };
 
-class PrintQueueMenuTest : public ::testing::Test
+class PrintQueueMenuTest : public printer::test_support::CupsTest
 {
 public:
     // The window asks the default server, which CUPS_SERVER names.
@@ -87,36 +85,16 @@ public:
     // A queue named after the test, delivering to a new listener, and chosen in the dialog.
     QString addChosenQueue()
     {
-        printer = std::make_unique<LoopbackPrinter>();
-        EXPECT_TRUE(printer->listening());
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        QString name = QString::fromLatin1(info->name());
-        name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        EXPECT_TRUE(cups->addQueue(name, printer->port())) << cups->failure().toStdString();
-        dialogs.queue = name;
-        return name;
+        dialogs.queue = addQueueWithPrinter();
+        return dialogs.queue;
     }
 
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!CupsFixture::schedulerInstalled())
-            return;
-        cups = new CupsFixture;
-        started = cups->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!CupsFixture::schedulerInstalled())
-            GTEST_SKIP() << "cupsd is not installed; scripts/install-deps installs it";
-        ASSERT_TRUE(started) << "the tests' scheduler did not start: "
-                             << cups->failure().toStdString();
+        CupsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         useServer(cups->server());
         window = std::make_unique<MainWindow>(dialogs, loopbackOptions());
         window->runOpeningStep();
@@ -124,8 +102,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        if (cups)
-            cups->resume();
+        CupsTest::TearDown();
         qunsetenv("CUPS_SERVER");
     }
 
@@ -164,10 +141,7 @@ protected:
         return match.hasMatch() ? match.captured(1).toInt() : 0;
     }
 
-    static inline CupsFixture* cups = nullptr;
-    static inline bool started = false;
     QueueDialogs dialogs;
-    std::unique_ptr<LoopbackPrinter> printer;
     std::unique_ptr<MainWindow> window;
     int ticks = 0;
 };

@@ -1,7 +1,6 @@
 // The print-queue route and its blocking client against a scheduler of the tests' own
 // (CupsFixture), whose raw queues deliver to listeners on 127.0.0.1.
-#include "cups_fixture.h"
-#include "loopback_printer.h"
+#include "cups_test.h"
 
 #include "files/graphic_data.h"
 #include "generator/generation_pass.h"
@@ -21,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -31,7 +29,6 @@ namespace {
 
 using test_support::closedLoopbackPort;
 using test_support::CupsFixture;
-using test_support::LoopbackPrinter;
 using Result = PrintQueueReport::Result;
 
 constexpr int kTimeoutMs = 30000;
@@ -65,52 +62,9 @@ model::PrintJob graphicJob()
     return generator::runGenerationPass(layout, {}).print_info;
 }
 
-// One scheduler for the whole program; each test makes queues of its own names.
-class PrintQueueTest : public ::testing::Test
+class PrintQueueTest : public test_support::CupsTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!CupsFixture::schedulerInstalled())
-            return;
-        cups = new CupsFixture;
-        started = cups->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!CupsFixture::schedulerInstalled())
-            GTEST_SKIP() << "cupsd is not installed; scripts/install-deps installs it";
-        ASSERT_TRUE(started) << "the tests' scheduler did not start: "
-                             << cups->failure().toStdString();
-    }
-    void TearDown() override
-    {
-        if (cups)
-            cups->resume();
-    }
-
-    // A queue named after the test, delivering to a new listener.
-    QString addQueueWithPrinter(const char* suffix = "")
-    {
-        printer = std::make_unique<LoopbackPrinter>();
-        EXPECT_TRUE(printer->listening());
-        return addQueueTo(printer->port(), suffix);
-    }
-    QString addQueueTo(quint16 port, const char* suffix = "")
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        QString name = QString::fromLatin1(info->name()) + QString::fromLatin1(suffix);
-        name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        EXPECT_TRUE(cups->addQueue(name, port)) << cups->failure().toStdString();
-        return name;
-    }
-
+public:
     PrintQueueSettings settingsFor(const QString& queue) const
     {
         PrintQueueSettings settings;
@@ -142,10 +96,6 @@ protected:
     {
         return QTest::qWaitFor([&] { return printer->received().size() >= size; }, kTimeoutMs);
     }
-
-    static inline CupsFixture* cups = nullptr;
-    static inline bool started = false;
-    std::unique_ptr<LoopbackPrinter> printer;
 };
 
 // The jobs that must reach the printer byte for byte, and how long the send waits.
@@ -267,8 +217,9 @@ TEST_F(PrintQueueTest, JobCutPartWayIsToldWithItsCountsAndNeverPrints)
 struct RefusalCase
 {
     const char* name;
-    // Prepares the queue (or not) and returns the settings to send with.
-    std::function<PrintQueueSettings(PrintQueueTest&, CupsFixture&)> prepare;
+    const char* queue; // none: a queue of the test's own, with a printer
+    bool (CupsFixture::*change)(const QString& queue); // done to that queue first, if any
+    bool closed_port;                                  // the server is a closed loopback port
     Result expected;
     const char* words; // part of the message
 };
@@ -280,17 +231,19 @@ void PrintTo(const RefusalCase& row, std::ostream* out)
 }
 
 class QueueRefusalTest : public PrintQueueTest, public ::testing::WithParamInterface<RefusalCase>
-{
-public:
-    // Gives the fixture's helpers to the table's rows.
-    QString queueWithPrinter() { return addQueueWithPrinter(); }
-    PrintQueueSettings settings(const QString& queue) const { return settingsFor(queue); }
-};
+{};
 
 TEST_P(QueueRefusalTest, SaysWhyNothingWasQueued)
 {
     const RefusalCase& row = GetParam();
-    const PrintQueueSettings settings = row.prepare(*this, *cups);
+    const QString queue = row.queue ? QString::fromLatin1(row.queue) : addQueueWithPrinter();
+    if (row.change) {
+        ASSERT_TRUE((cups->*row.change)(queue)) << cups->failure().toStdString();
+    }
+    PrintQueueSettings settings = settingsFor(queue);
+    if (row.closed_port)
+        settings.server = QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort());
+
     std::optional<JobOutcome> outcome;
     const PrintQueueReport report = sendThroughRoute(settings, demonstrationJob(), &outcome);
     EXPECT_EQ(report.result, row.expected) << report.message.toStdString();
@@ -308,38 +261,16 @@ TEST_P(QueueRefusalTest, SaysWhyNothingWasQueued)
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, QueueRefusalTest,
-    ::testing::Values(
-        RefusalCase{"UnknownQueue",
-                    [](PrintQueueTest& test, CupsFixture&) {
-                        return static_cast<QueueRefusalTest&>(test).settings(
-                            QStringLiteral("no-such-queue"));
-                    },
-                    Result::UnknownQueue, "has no queue named \"no-such-queue\""},
-        RefusalCase{"QueueRefusingJobs",
-                    [](PrintQueueTest& test, CupsFixture& cups) {
-                        auto& self = static_cast<QueueRefusalTest&>(test);
-                        const QString queue = self.queueWithPrinter();
-                        EXPECT_TRUE(cups.refuseJobs(queue)) << cups.failure().toStdString();
-                        return self.settings(queue);
-                    },
-                    Result::NotAccepting, "does not accept new jobs"},
-        RefusalCase{"UserNotAllowed",
-                    [](PrintQueueTest& test, CupsFixture& cups) {
-                        auto& self = static_cast<QueueRefusalTest&>(test);
-                        const QString queue = self.queueWithPrinter();
-                        EXPECT_TRUE(cups.denyEveryone(queue)) << cups.failure().toStdString();
-                        return self.settings(queue);
-                    },
-                    Result::NotAllowed, "does not allow the user"},
-        // A closed loopback port: the connection is refused at once.
-        RefusalCase{"NoServer",
-                    [](PrintQueueTest& test, CupsFixture&) {
-                        PrintQueueSettings settings =
-                            static_cast<QueueRefusalTest&>(test).settings(QStringLiteral("any"));
-                        settings.server = QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort());
-                        return settings;
-                    },
-                    Result::NoServer, "No print server answers at 127.0.0.1:"}),
+    ::testing::Values(RefusalCase{"UnknownQueue", "no-such-queue", nullptr, false,
+                                  Result::UnknownQueue, "has no queue named \"no-such-queue\""},
+                      RefusalCase{"QueueRefusingJobs", nullptr, &CupsFixture::refuseJobs, false,
+                                  Result::NotAccepting, "does not accept new jobs"},
+                      // The queue asks for a password, which the route never gives.
+                      RefusalCase{"UserNotAllowed", nullptr, &CupsFixture::denyEveryone, false,
+                                  Result::NotAllowed, "does not allow the user"},
+                      // The connection is refused at once.
+                      RefusalCase{"NoServer", "any", nullptr, true, Result::NoServer,
+                                  "No print server answers at 127.0.0.1:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A stopped queue takes the job and holds it: the report says held, not queued, and the
