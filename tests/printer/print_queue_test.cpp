@@ -354,6 +354,18 @@ TEST_F(PrintQueueTest, ListingPutsTheDefaultQueueFirstAndTellsTheirState)
               (stopped + QStringLiteral(" (stopped: jobs wait)")).toStdString());
 }
 
+// A server without queues answers "not found"; that is an empty list, not a failure.
+TEST_F(PrintQueueTest, ServerWithoutQueuesListsNone)
+{
+    CupsFixture empty;
+    ASSERT_TRUE(empty.start()) << empty.failure().toStdString();
+    PrintQueueSettings settings;
+    settings.server = empty.server();
+    const PrintQueueListing listing = PrintQueueClient(settings).listQueues();
+    EXPECT_TRUE(listing.answered()) << listing.failure.toStdString();
+    EXPECT_TRUE(listing.queues.empty());
+}
+
 TEST_F(PrintQueueTest, ListingWithoutServerSaysSo)
 {
     PrintQueueSettings settings;
