@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,18 @@ public:
     // True when the user confirmed printing on the printer the dialog set up.
     virtual bool confirmPrint(QPrinter& printer) = 0;
     virtual void showError(QWidget* parent, const QString& title, const QString& message) = 0;
+
+    // The index of the item the user chose, or nothing when the dialog was cancelled. A
+    // stand-in that does not answer cancels.
+    virtual std::optional<int> chooseItem(QWidget* /*parent*/, const QString& /*title*/,
+                                          const QString& /*label*/, const QStringList& /*items*/)
+    {
+        return std::nullopt;
+    }
+    // A message that tells how something went, not a failure. A stand-in may let it pass.
+    virtual void showMessage(QWidget* /*parent*/, const QString& /*title*/,
+                             const QString& /*message*/)
+    {}
 };
 
 } // namespace ombrel::editor

@@ -68,10 +68,13 @@ void MainWindow::saveLayout()
     const std::optional<QString> path = dialogs_.saveFileName(this, QStringLiteral("MyInfo.txt"));
     if (!path)
         return;
-    if (const QString reason = replaceFile(*path, bytes); !reason.isEmpty())
+    if (const QString reason = replaceFile(*path, bytes); !reason.isEmpty()) {
         dialogs_.showError(
             this, QStringLiteral("Layout not saved"),
             failureText(QStringLiteral("Could not save the layout to"), *path, reason));
+        return;
+    }
+    layout_file_name_ = QFileInfo(*path).fileName();
 }
 
 void MainWindow::restoreLayout()
@@ -106,6 +109,7 @@ void MainWindow::restoreLayout()
         makeRoomFor(restored.rows, &model::FieldRow::column, widgets_.column);
         files::writeSavedMembers(restored, writer_);
     }
+    layout_file_name_ = QFileInfo(*path).fileName();
     requestRepaint();
 
     // The controls cannot hold every value a file may have (a height of three digits, bytes

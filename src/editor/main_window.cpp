@@ -41,6 +41,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     connect(surface_, &TicketSurface::previewSizeChanged, this, &MainWindow::requestRepaint);
     widgets_ = createEditorWidgets(surface_, options.printer_address);
     createPrintRoutes();
+    createPrintQueueRoute();
     bindControls();
 
     setMinimumSize(64, 64);

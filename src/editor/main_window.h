@@ -20,8 +20,12 @@
 
 namespace ombrel::printer {
 class PrinterLink;
+class PrintQueueLister;
+class PrintQueueRoute;
 class PrintRoute;
 class TextPageRoute;
+struct PrintQueueListing;
+struct PrintQueueReport;
 } // namespace ombrel::printer
 
 namespace ombrel::editor {
@@ -111,6 +115,13 @@ private:
     printer::PrintRoute& chosenPrintRoute();
     generator::SocketState printerSocketState() const;
 
+    // Print queues: "Send to print queue…" (print_queue_actions.cpp).
+    void createPrintQueueRoute();
+    void sendToPrintQueue();
+    void sendToChosenQueue(const printer::PrintQueueListing& listing);
+    void reportQueueSend(const printer::PrintQueueReport& report);
+    void endQueueSend();
+
     // Layout files and graphic import (layout_file_actions.cpp).
     void saveLayout();
     void restoreLayout();
@@ -128,6 +139,11 @@ private:
     WidgetLayoutWriter writer_;
     printer::PrinterLink* printer_ = nullptr;
     printer::TextPageRoute* page_route_ = nullptr;
+    printer::PrintQueueLister* queue_lister_ = nullptr;
+    printer::PrintQueueRoute* queue_route_ = nullptr;
+    // The name of the layout file last saved or restored, without its folder; the title of
+    // the jobs sent to a print queue.
+    QString layout_file_name_;
 
     std::unordered_map<QObject*, std::function<void()>> focus_loss_handlers_;
     // A restore is writing the layout: every editing handler does nothing.

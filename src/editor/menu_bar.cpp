@@ -47,6 +47,8 @@ void MenuBar::createFileMenu()
     QMenu* file = addMenu("&File");
     file->setObjectName("FileMenu");
     item(file, "FilePrint", "Print", QKeySequence("Ctrl+P"))->setMenuRole(QAction::PreferencesRole);
+    // The window connects it (print_queue_actions.cpp).
+    item(file, "FileSendToQueue", QStringLiteral("Send to print queue\u2026"));
     separator(file, "UntitledSeparator");
     QAction* quit = item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
     quit->setMenuRole(QAction::QuitRole);

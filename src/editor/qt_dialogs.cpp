@@ -1,6 +1,7 @@
 #include "qt_dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -34,6 +35,21 @@ bool QtDialogs::confirmPrint(QPrinter& printer)
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& message)
 {
     QMessageBox::warning(parent, title, message);
+}
+
+std::optional<int> QtDialogs::chooseItem(QWidget* parent, const QString& title,
+                                         const QString& label, const QStringList& items)
+{
+    bool chosen = false;
+    const QString item = QInputDialog::getItem(parent, title, label, items, 0, false, &chosen);
+    if (!chosen || !items.contains(item))
+        return std::nullopt;
+    return static_cast<int>(items.indexOf(item));
+}
+
+void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString& message)
+{
+    QMessageBox::information(parent, title, message);
 }
 
 } // namespace ombrel::editor

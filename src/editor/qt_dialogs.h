@@ -12,6 +12,9 @@ public:
     std::optional<QString> saveFileName(QWidget* parent, const QString& defaultName) override;
     bool confirmPrint(QPrinter& printer) override;
     void showError(QWidget* parent, const QString& title, const QString& message) override;
+    std::optional<int> chooseItem(QWidget* parent, const QString& title, const QString& label,
+                                  const QStringList& items) override;
+    void showMessage(QWidget* parent, const QString& title, const QString& message) override;
 };
 
 } // namespace ombrel::editor

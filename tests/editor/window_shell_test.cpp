@@ -81,6 +81,7 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
     EXPECT_EQ(bar->actions()[1]->text(), "&Edit");
 
     const MenuItem file[] = {{"FilePrint", "Print", "Ctrl+P"},
+                             {"FileSendToQueue", "Send to print queue\u2026", ""},
                              {"UntitledSeparator", "", ""},
                              {"FileQuit", "&Quit", "Ctrl+Q"},
                              {"FileReports", "Reports", ""}};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cancel_flag.h"
+#include "model/print_job.h"
+#include "print_queue_listing.h"
+#include "print_queue_report.h"
+#include "print_queue_settings.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace ombrel::printer {
+
+// The print queues of a CUPS server, through libcups, in calls that block until the server
+// has answered or the timeouts run out. A program without a window calls them directly:
+//
+//     PrintQueueSettings settings;
+//     settings.queue = "front-desk";
+//     settings.wait_until_done = true;
+//     PrintQueueReport report = PrintQueueClient(settings).send(job);
+//
+// The window runs them on a worker thread (PrintQueueRoute, PrintQueueLister). Any thread
+// may call them; each call opens its own connection and points the calling thread's libcups
+// server at the one in the settings (libcups keeps that setting per thread).
+class PrintQueueClient
+{
+public:
+    // Bytes of the job that the server has taken so far, and the job's size.
+    using Progress = std::function<void(qint64 bytes_sent, qint64 bytes_total)>;
+
+    // When `cancel` is given, raising it from another thread makes a call give up within a
+    // quarter of a second and say so.
+    explicit PrintQueueClient(PrintQueueSettings settings, CancelFlag* cancel = nullptr);
+
+    // The queues the server knows (printers and classes), the default queue first.
+    PrintQueueListing listQueues() const;
+
+    // Hands the job's bytes to the queue unchanged: a raw document (no filters) with the
+    // settings' title, streamed piece by piece without joining the pieces. The copies are
+    // inside the job; CUPS is asked for one. The report says whether the job is queued or
+    // held (the queue is stopped), or why CUPS did not take it; with `wait_until_done` the
+    // call returns once CUPS reports the job completed, aborted or cancelled instead.
+    PrintQueueReport send(const model::PrintJob& job, const Progress& progress = {}) const;
+
+private:
+    PrintQueueSettings settings_;
+    CancelFlag* cancel_;
+};
+
+} // namespace ombrel::printer
