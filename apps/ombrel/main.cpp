@@ -1,6 +1,8 @@
 // The program: reads the command line, makes sure there is a display to open the window
 // on, then starts the ticket editor.
 
+#include "first_frame_report.h"
+
 #include "editor/editor_options.h"
 #include "editor/main_window.h"
 #include "editor/qt_dialogs.h"
@@ -88,6 +90,7 @@ int main(int argc, char** argv)
 
     ombrel::editor::QtDialogs dialogs;
     ombrel::editor::MainWindow window(dialogs, options);
+    FirstFrameReport::watch(&window);
     window.runOpeningStep();
     return app.exec();
 }
