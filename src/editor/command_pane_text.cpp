@@ -1,5 +1,8 @@
 #include "command_pane_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ombrel::editor {
 
 namespace {
@@ -9,12 +12,12 @@ bool startsCharacter(char byte)
     return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
 }
 
-// Where to end a paragraph that begins at `from` and may not reach `limit`: before the
-// last command that starts inside it, else at the last character boundary.
-std::size_t paragraphEnd(const std::string& text, std::size_t from, std::size_t limit)
+// Where a paragraph that begins at `from` and may not reach `limit` ends: before the last
+// command that starts inside it, else at the last character boundary.
+std::size_t chunkEnd(std::string_view text, std::size_t from, std::size_t limit)
 {
     const std::size_t command = text.rfind('<', limit - 1);
-    if (command != std::string::npos && command > from)
+    if (command != std::string_view::npos && command > from)
         return command;
     std::size_t end = limit;
     while (end > from + 1 && !startsCharacter(text[end]))
@@ -22,31 +25,67 @@ std::size_t paragraphEnd(const std::string& text, std::size_t from, std::size_t 
     return end;
 }
 
-// Appends text[from, to) as paragraphs of at most kMaxParagraphBytes.
-void appendParagraphs(std::string& out, const std::string& text, std::size_t from, std::size_t to)
-{
-    while (to - from > kMaxParagraphBytes) {
-        const std::size_t end = paragraphEnd(text, from, from + kMaxParagraphBytes);
-        out.append(text, from, end - from).push_back('\n');
-        from = end;
-    }
-    out.append(text, from, to - from);
-}
-
 } // namespace
 
-QString commandPaneText(const std::string& hcode, const std::vector<std::size_t>& copyStarts)
+std::size_t PaneParagraphs::runStart(std::size_t offset) const
 {
-    std::string paragraphs;
-    paragraphs.reserve(hcode.size() + copyStarts.size() + hcode.size() / kMaxParagraphBytes);
-    std::size_t from = 0;
-    for (std::size_t start : copyStarts) {
-        appendParagraphs(paragraphs, hcode, from, start);
-        paragraphs.push_back('\n');
-        from = start;
+    std::size_t start = 0;
+    const auto copy = std::upper_bound(copy_starts_.begin(), copy_starts_.end(), offset);
+    if (copy != copy_starts_.begin())
+        start = *(copy - 1);
+    // A line break before the offset, and after that copy start, begins the run after it.
+    if (offset > start) {
+        const void* found = nullptr;
+        for (std::size_t at = offset; at > start && found == nullptr;) {
+            const std::size_t from = at > start + 65536 ? at - 65536 : start;
+            found = memrchr(text_.data() + from, '\n', at - from);
+            at = from;
+        }
+        if (found != nullptr)
+            start = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) + 1;
     }
-    appendParagraphs(paragraphs, hcode, from, hcode.size());
-    return QString::fromStdString(paragraphs);
+    return start;
+}
+
+std::size_t PaneParagraphs::runEnd(std::size_t run_start) const
+{
+    std::size_t end = text_.size();
+    const auto copy = std::upper_bound(copy_starts_.begin(), copy_starts_.end(), run_start);
+    if (copy != copy_starts_.end())
+        end = std::min(end, *copy);
+    const std::size_t line_break = text_.find('\n', run_start);
+    if (line_break != std::string_view::npos)
+        end = std::min(end, line_break);
+    return end;
+}
+
+PaneParagraphs::Paragraph PaneParagraphs::containing(std::size_t offset) const
+{
+    offset = std::min(offset, text_.size());
+    const std::size_t run_start = runStart(offset);
+    const std::size_t run_end = runEnd(run_start);
+    std::size_t start = run_start;
+    while (run_end - start > kMaxParagraphBytes) {
+        const std::size_t end = chunkEnd(text_, start, start + kMaxParagraphBytes);
+        if (offset < end)
+            return {start, end, end};
+        start = end;
+    }
+    const bool line_break = run_end < text_.size() && text_[run_end] == '\n';
+    return {start, run_end, line_break ? run_end + 1 : run_end};
+}
+
+bool PaneParagraphs::hasParagraphAt(const Paragraph& before) const
+{
+    // An empty paragraph stands after a line break that ends the text.
+    return before.next < text_.size() || (before.next == text_.size() && before.end < before.next);
+}
+
+std::size_t PaneParagraphs::previousStart(std::size_t start) const
+{
+    if (start == 0)
+        return 0;
+    return containing(start - 1).start;
 }
 
 } // namespace ombrel::editor

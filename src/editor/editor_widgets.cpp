@@ -202,9 +202,6 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
     w.command_pane = place<CommandPane>(s, "hcode", 990, 481, 321, 374, {false, 12});
     w.command_pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w.command_pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    w.command_pane->setTabChangesFocus(false);
-    // Commands hold few spaces: wrapping at word boundaries would search long runs for one.
-    w.command_pane->setWordWrapMode(QTextOption::WrapAnywhere);
 
     w.connection_error = label(s, "error", 480, 455, 259, 20, "can't connect to ethernet",
                                {true, 20}, Qt::AlignHCenter);

@@ -94,7 +94,7 @@ void MainWindow::runPass()
         }
         print_job_ = std::move(result.print_info);
         applyWriteBacks(result.write_backs);
-        showCommandText(result.hcode, copy_starts);
+        showCommandText(std::move(result.hcode), std::move(copy_starts));
         setAddressColour(result.ip_address_colour);
         showCopiesBound(result.copies_requested, result.copies_generated);
     }
@@ -120,10 +120,9 @@ void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& write_
     }
 }
 
-void MainWindow::showCommandText(const std::string& hcode,
-                                 const std::vector<std::size_t>& copy_starts)
+void MainWindow::showCommandText(std::string hcode, std::vector<std::size_t> copy_starts)
 {
-    widgets_.command_pane->showCommandText(hcode, copy_starts);
+    widgets_.command_pane->showCommandText(std::move(hcode), std::move(copy_starts));
 }
 
 void MainWindow::showCopiesBound(std::int64_t requested, std::int64_t generated)

@@ -1,8 +1,9 @@
 #include "text_edit_commands.h"
 
+#include "command_pane.h"
+
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace ombrel::editor {
 
@@ -32,7 +33,7 @@ void apply(QLineEdit* field, TextEditCommand command)
     }
 }
 
-void apply(QPlainTextEdit* area, TextEditCommand command)
+void apply(CommandPane* area, TextEditCommand command)
 {
     switch (command) {
     case TextEditCommand::Undo:
@@ -48,7 +49,7 @@ void apply(QPlainTextEdit* area, TextEditCommand command)
         area->paste();
         break;
     case TextEditCommand::Delete:
-        area->textCursor().removeSelectedText();
+        area->deleteSelection();
         break;
     case TextEditCommand::SelectAll:
         area->selectAll();
@@ -64,7 +65,7 @@ void applyTextEditCommand(QWidget* focusWidget, TextEditCommand command)
         focusWidget = combo->lineEdit();
     if (auto* field = qobject_cast<QLineEdit*>(focusWidget))
         apply(field, command);
-    else if (auto* area = qobject_cast<QPlainTextEdit*>(focusWidget))
+    else if (auto* area = qobject_cast<CommandPane*>(focusWidget))
         apply(area, command);
 }
 

@@ -34,7 +34,7 @@ TEST_F(EditorWindowTest, CopyingThePaneGivesTheCommandText)
         find<QLineEdit>("msg3")->setText(c.text);
         const QString hcode =
             QString::fromStdString(generator::runGenerationPass(window->layout(), {}).hcode);
-        ASSERT_TRUE(pane->toPlainText().contains('\n')) << "the pane breaks its lines";
+        ASSERT_TRUE(pane->shownText().contains('\n')) << "the pane breaks its lines";
 
         focus(pane);
         QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);

@@ -1,7 +1,5 @@
 #include "editor/command_pane_text.h"
 
-#include <QStringList>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,23 +7,41 @@
 
 namespace {
 
-using ombrel::editor::commandPaneText;
 using ombrel::editor::kMaxParagraphBytes;
+using ombrel::editor::PaneParagraphs;
 
-TEST(CommandPaneText, ShortCopiesAreOneParagraphEach)
+// Every paragraph from the first to the last, as the pane walks them.
+std::vector<PaneParagraphs::Paragraph> walk(const std::string& text,
+                                            const std::vector<std::size_t>& copy_starts)
 {
-    const std::string hcode = "<RC0,0><F2>A<RC0,0><F2>B";
-    EXPECT_EQ(commandPaneText(hcode, {}), QString::fromStdString(hcode));
-    EXPECT_EQ(commandPaneText(hcode, {12}), "<RC0,0><F2>A\n<RC0,0><F2>B");
+    const PaneParagraphs paragraphs(text, copy_starts);
+    std::vector<PaneParagraphs::Paragraph> all{paragraphs.containing(0)};
+    while (paragraphs.hasParagraphAt(all.back()))
+        all.push_back(paragraphs.containing(all.back().next));
+    return all;
 }
 
-TEST(CommandPaneText, LongRunsBreakIntoShortParagraphsWithoutLosingText)
+TEST(PaneParagraphs, ShortCopiesAreOneParagraphEach)
+{
+    const std::string text = "<RC0,0><F2>A<RC0,0><F2>B";
+    using P = PaneParagraphs::Paragraph;
+    EXPECT_EQ(walk(text, {}), (std::vector<P>{{0, 24, 24}}));
+    EXPECT_EQ(walk(text, {12}), (std::vector<P>{{0, 12, 12}, {12, 24, 24}}));
+    // A line break the text holds (the user typed it) ends a paragraph and belongs to it.
+    EXPECT_EQ(walk("ab\ncd\n", {}), (std::vector<P>{{0, 2, 3}, {3, 5, 6}, {6, 6, 6}}));
+    EXPECT_EQ(walk("", {}), (std::vector<P>{{0, 0, 0}}));
+}
+
+// Long runs break into short paragraphs, before a command where there is one; read from
+// any offset, forwards or backwards, they are the same paragraphs, and together they hold
+// the text exactly.
+TEST(PaneParagraphs, LongRunsBreakIntoShortParagraphsWithoutLosingText)
 {
     struct Case
     {
         const char* name;
-        std::string hcode;
-        std::vector<std::size_t> copyStarts;
+        std::string text;
+        std::vector<std::size_t> copy_starts;
     };
     std::string commands;
     while (commands.size() < 3 * kMaxParagraphBytes)
@@ -38,14 +54,25 @@ TEST(CommandPaneText, LongRunsBreakIntoShortParagraphsWithoutLosingText)
         {"many commands", commands, {}},
         {"many commands in two copies", commands + commands, {commands.size()}},
         {"multi-byte characters and no command", accents, {}},
+        {"typed line breaks among commands", commands + "\n\n" + commands, {}},
     };
     for (const auto& c : cases) {
-        const QString pane = commandPaneText(c.hcode, c.copyStarts);
-        QString joined = pane;
-        joined.remove('\n');
-        EXPECT_EQ(joined, QString::fromStdString(c.hcode)) << c.name;
-        for (const QString& paragraph : pane.split('\n'))
-            EXPECT_LE(paragraph.toUtf8().size(), qsizetype(kMaxParagraphBytes)) << c.name;
+        SCOPED_TRACE(c.name);
+        const auto all = walk(c.text, c.copy_starts);
+        const PaneParagraphs paragraphs(c.text, c.copy_starts);
+        std::string joined;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto& p = all[i];
+            ASSERT_LE(p.end - p.start, kMaxParagraphBytes);
+            joined.append(c.text, p.start, p.next - p.start);
+            EXPECT_NE(c.text[p.start] & 0xC0, 0x80) << "a paragraph starts inside a character";
+            if (i > 0)
+                EXPECT_EQ(paragraphs.previousStart(p.start), all[i - 1].start);
+            EXPECT_EQ(paragraphs.containing((p.start + p.end) / 2), p);
+        }
+        EXPECT_TRUE(joined == c.text);
+        for (const std::size_t start : c.copy_starts)
+            EXPECT_EQ(paragraphs.containing(start).start, start) << "a copy starts a paragraph";
     }
 }
 

@@ -4,7 +4,6 @@
 #include "editor/dialogs.h"
 #include "editor/main_window.h"
 
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -232,7 +231,7 @@ TEST_F(FieldEditingTest, AnIncrementAdvancesOncePerPass)
     EXPECT_EQ(msg(12)->text(), "110");
     EXPECT_EQ(window->layout().rows[12].msg, "110");
     // Each copy is a paragraph of the pane.
-    const QStringList copies = find<QPlainTextEdit>("hcode")->toPlainText().split('\n');
+    const QStringList copies = find<CommandPane>("hcode")->shownText().split('\n');
     ASSERT_EQ(copies.size(), 3);
     EXPECT_TRUE(copies[0].contains("<RC1,0><HW1,1><SD1>100<RC0,0>"));
     EXPECT_TRUE(copies[1].contains("<RC1,0><HW1,1><SD1>105<RC0,0>"));

@@ -162,7 +162,7 @@ TEST_F(EditorWindowTest, ControlsSitWhereTheDesignPutsThem)
     EXPECT_EQ(find<QComboBox>("font0")->itemText(27), "PCX");
     EXPECT_EQ(find<QComboBox>("rot0")->itemText(2), "+90");
     EXPECT_EQ(find<QPushButton>("BevelButton1")->font().pointSize(), 20);
-    EXPECT_EQ(find<QPlainTextEdit>("hcode")->font().pointSize(), 12);
+    EXPECT_EQ(find<QWidget>("hcode")->font().pointSize(), 12);
     EXPECT_EQ(find<QLineEdit>("msg0")->font().pointSize(), 10);
     EXPECT_EQ(find<QLineEdit>("inc0")->font().pointSize(), 11);
     EXPECT_EQ(find<QLineEdit>("msg5")->accessibleName(), "text, row 6");

@@ -26,7 +26,7 @@ TEST_F(EditorWindowTest, ReturnPressesSaveAndEscapePressesRestore)
     QTest::keyClick(text, Qt::Key_Escape);
     EXPECT_EQ(restores.count(), 1);
     // The command text area keeps Return for itself.
-    auto* hcode = find<QPlainTextEdit>("hcode");
+    auto* hcode = find<QWidget>("hcode");
     focus(hcode);
     QTest::keyClick(hcode, Qt::Key_Return);
     EXPECT_EQ(saves.count(), 1);

@@ -1,3 +1,4 @@
+#include "editor/command_pane.h"
 #include "editor/dialogs.h"
 #include "editor/main_window.h"
 #include "files/file_size_bounds.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -141,7 +141,7 @@ protected:
     WindowState state(editor::MainWindow& of)
     {
         return {files::layoutFileContentOf(of.layout()),
-                find<QPlainTextEdit>(of, "hcode")->toPlainText(), of.printJob().flatten()};
+                find<editor::CommandPane>(of, "hcode")->commandText(), of.printJob().flatten()};
     }
     WindowState state() { return state(*window); }
 
