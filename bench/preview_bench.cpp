@@ -4,6 +4,7 @@
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
 #include "model/memory_reuse.h"
+#include "preview/copy_folding_surface.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
 
@@ -41,26 +42,46 @@ model::TicketLayout demonstrationTicket(std::int64_t copies)
     return layout;
 }
 
-void renderPasses(benchmark::State& state, const model::TicketLayout& layout)
+// The editor draws through a CopyFoldingSurface, which leaves out copies that repeat one
+// another once they stop changing pixels; `folding` false draws every copy, as before.
+void renderPasses(benchmark::State& state, const model::TicketLayout& layout, bool folding = true)
 {
     startApplication();
 
     QImage image(1333, 871, QImage::Format_ARGB32_Premultiplied);
+    std::int64_t left_out = 0;
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
         preview::QtPainterSurface surface(painter);
-        preview::PreviewRenderer renderer(surface, layout);
+        preview::CopyFoldingSurface folded(surface);
+        preview::PreviewRenderer renderer(
+            folding ? static_cast<preview::GraphicsSurface&>(folded) : surface, layout);
         auto result = generator::runGenerationPass(layout, {}, &renderer);
         benchmark::DoNotOptimize(result);
+        left_out = folded.copiesLeftOut();
     }
+    state.counters["copies_left_out"] = static_cast<double>(left_out);
 }
 
 void DemonstrationTicketPreview(benchmark::State& state)
 {
     renderPasses(state, demonstrationTicket(state.range(0)));
 }
-BENCHMARK(DemonstrationTicketPreview)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemonstrationTicketPreview)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
+
+// Every copy drawn, for comparison.
+void DemonstrationTicketPreviewEveryCopy(benchmark::State& state)
+{
+    renderPasses(state, demonstrationTicket(state.range(0)), false);
+}
+BENCHMARK(DemonstrationTicketPreviewEveryCopy)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The costliest common case: every text row a copy counter, so no text repeats between
 // copies and none can be kept.

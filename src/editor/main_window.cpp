@@ -4,6 +4,7 @@
 #include "copy_start_recorder.h"
 #include "gated_pass.h"
 #include "menu_bar.h"
+#include "preview/copy_folding_surface.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
 #include "printer/printer_link.h"
@@ -83,7 +84,10 @@ void MainWindow::runPass()
         try {
             QPainter painter(&image);
             preview::QtPainterSurface drawing(painter);
-            preview::PreviewRenderer renderer(drawing, layout_);
+            // Copies that repeat one another stop changing pixels after a few: those are
+            // left out, so that thousands of copies draw as fast as a few.
+            preview::CopyFoldingSurface folding(drawing);
+            preview::PreviewRenderer renderer(folding, layout_);
             CopyStartRecorder recorder(&renderer);
             result = runGatedPass(layout_, printerSocketState(), &recorder, restoring_.held());
             copy_starts = recorder.copyStarts();

@@ -30,6 +30,16 @@ public:
     virtual void drawRectangle(double x, double y, double width, double height) = 0;
     // Draws the shape's text so that its anchor point lies on (x, y) under the scale.
     virtual void drawTextShape(const TextShape& shape, double x, double y) = 0;
+
+    // The renderer says where each copy of the ticket begins, and when the last one has
+    // ended. A surface may use it to save work; what it draws must come out the same.
+    virtual void beginCopy(std::int64_t copy) { (void)copy; }
+    virtual void endCopies() {}
+
+    // While tracking is on, whether anything drawn since the last call changed a pixel. A
+    // surface that cannot tell, or does not track, says true. Tracking may cost time.
+    virtual void trackChanges(bool on) { (void)on; }
+    virtual bool changedSinceLastAsked() { return true; }
 };
 
 } // namespace ombrel::preview

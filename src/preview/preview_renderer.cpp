@@ -155,10 +155,15 @@ void PreviewRenderer::beginPass()
     font_size_ = 0;
     sx_ = 0;
     sy_ = 0;
+    copy_ = -1;
 }
 
 void PreviewRenderer::drawField(const generator::FieldDrawing& field)
 {
+    if (field.copy != copy_) {
+        copy_ = field.copy;
+        surface_.beginCopy(copy_);
+    }
     const model::FieldRow& row = field.row;
     const std::string_view font = row.font;
     const std::string_view rot = row.rot;
@@ -301,6 +306,7 @@ void PreviewRenderer::drawPlaceholder(const generator::FieldDrawing& field,
 // Red, pen 5, at scale 1 by 1, in whatever transparency the last placeholder left.
 void PreviewRenderer::drawOutline()
 {
+    surface_.endCopies();
     surface_.setColour(kOutlineColour);
     surface_.setPenWidth(kOutlinePen);
     surface_.drawRectangle(0, 0, model::numericValue(layout_.tlength) * 0.999 * 72 * 1.52,

@@ -50,6 +50,7 @@ private:
     std::int64_t font_size_ = 0;
     double sx_ = 0;
     double sy_ = 0;
+    std::int64_t copy_ = -1; // the copy being drawn
 };
 
 } // namespace ombrel::preview

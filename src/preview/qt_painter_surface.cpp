@@ -34,7 +34,12 @@ QtPainterSurface::QtPainterSurface(QPainter& painter) : painter_(painter)
 {
     painter_.save();
     base_ = painter_.worldTransform();
-    const QPaintDevice* device = painter_.device();
+    QPaintDevice* device = painter_.device();
+    if (device != nullptr && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() == QImage::Format_ARGB32_Premultiplied)
+            image_ = image;
+    }
     const double width = device ? device->width() : 0;
     const double height = device ? device->height() : 0;
     limits_ =
@@ -82,11 +87,29 @@ void QtPainterSurface::drawRectangle(double x, double y, double width, double he
                      colour);
 }
 
+// Where the pixels can be read back, the ones the fill may touch are compared before and
+// after it, until something in this stretch of drawing has changed anyway.
 void QtPainterSurface::fillWithinLimits(const QRectF& area, const QColor& colour)
 {
     const QRectF visible = area.intersected(limits_);
-    if (!visible.isEmpty())
+    if (visible.isEmpty())
+        return;
+    if (!tracking_ || changed_) {
         painter_.fillRect(visible, colour);
+        changed_ = true;
+        return;
+    }
+    const QRect pixels = visible.toAlignedRect().intersected(image_->rect());
+    const QImage before = image_->copy(pixels);
+    painter_.fillRect(visible, colour);
+    changed_ = image_->copy(pixels) != before;
+}
+
+bool QtPainterSurface::changedSinceLastAsked()
+{
+    const bool changed = changed_ || !tracking_;
+    changed_ = false;
+    return changed;
 }
 
 // The anchor goes through the scale; the text turns about it, then the scale stretches it
@@ -105,7 +128,8 @@ void QtPainterSurface::drawTextShape(const TextShape& shape, double x, double y)
     if (shape.size * stretch > kLargestGlyph || std::abs(placement.dx()) > kFarthestAnchor ||
         std::abs(placement.dy()) > kFarthestAnchor)
         return;
-    texts_.draw(painter_, shape, placement, limits_);
+    if (texts_.draw(painter_, tracking_ ? image_ : nullptr, shape, placement, limits_))
+        changed_ = true;
 }
 
 } // namespace ombrel::preview

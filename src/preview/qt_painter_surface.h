@@ -46,11 +46,18 @@ public:
 
     void drawRectangle(double x, double y, double width, double height) override;
     void drawTextShape(const TextShape& shape, double x, double y) override;
+    // Changes are known exactly when the painter paints a premultiplied ARGB32 image and
+    // tracking is on; otherwise every drawing counts as a change.
+    void trackChanges(bool on) override { tracking_ = on && image_ != nullptr; }
+    bool changedSinceLastAsked() override;
 
 private:
     void fillWithinLimits(const QRectF& area, const QColor& colour);
 
     QPainter& painter_;
+    QImage* image_ = nullptr; // the painter's device, when it is an image to read back
+    bool tracking_ = false;
+    bool changed_ = false;
     QTransform base_;
     QRectF limits_;
     double sx_ = 1;

@@ -1,6 +1,7 @@
 #include "text_sprite_cache.h"
 
 #include "screen_font.h"
+#include "source_over.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -99,8 +100,8 @@ std::size_t TextSpriteCache::KeyHash::operator()(const Key& key) const
     return h;
 }
 
-void TextSpriteCache::draw(QPainter& painter, const TextShape& shape, const QTransform& placement,
-                           const QRectF& limits)
+bool TextSpriteCache::draw(QPainter& painter, QImage* image, const TextShape& shape,
+                           const QTransform& placement, const QRectF& limits)
 {
     Key key{shape,
             {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(),
@@ -110,22 +111,25 @@ void TextSpriteCache::draw(QPainter& painter, const TextShape& shape, const QTra
         if (sprites_.size() < kMostTexts)
             sprites_.emplace(std::move(key), Sprite{});
         drawDirectly(painter, shape, placement);
-        return;
+        return true;
     }
     Sprite& sprite = found->second;
     if (!sprite.prepared) {
         if (bytes_ >= kMostBytes) {
             drawDirectly(painter, shape, placement);
-            return;
+            return true;
         }
         sprite.image = render(shape, placement, limits, sprite.at);
         sprite.prepared = true;
         bytes_ += static_cast<std::size_t>(sprite.image.sizeInBytes());
     }
     if (sprite.image.isNull())
-        return;
+        return false;
+    if (image != nullptr)
+        return blendSourceOver(*image, sprite.image, sprite.at);
     painter.setWorldTransform(QTransform());
     painter.drawImage(sprite.at, sprite.image);
+    return true;
 }
 
 const TextSpriteCache::Style& TextSpriteCache::styleOf(const TextShape& shape)

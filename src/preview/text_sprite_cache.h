@@ -29,8 +29,9 @@ class TextSpriteCache
 public:
     // Draws the shape's text, black, its anchor point at the origin of `placement`
     // (rotation, anchor, scale and the painter's own transform), within `limits` of the
-    // painter's coordinates.
-    void draw(QPainter& painter, const TextShape& shape, const QTransform& placement,
+    // painter's coordinates. Returns false when the drawing surely changed no pixel: a kept
+    // text blended onto `image`, the painter's own image when it paints one.
+    bool draw(QPainter& painter, QImage* image, const TextShape& shape, const QTransform& placement,
               const QRectF& limits);
 
 private:
