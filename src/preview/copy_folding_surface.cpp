@@ -74,7 +74,8 @@ void CopyFoldingSurface::take(Kind kind, std::initializer_list<double> args, std
         for (const Call& held : current_)
             perform(held);
     }
-    Call call{kind};
+    Call call;
+    call.kind = kind;
     std::copy(args.begin(), args.end(), call.args);
     call.colour = colour;
     if (shape != nullptr)

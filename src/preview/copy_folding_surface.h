@@ -55,7 +55,7 @@ private:
     };
     struct Call
     {
-        Kind kind;
+        Kind kind = Kind::Rectangle;
         double args[4] = {};
         std::uint32_t colour = 0;
         TextShape shape;

@@ -86,8 +86,9 @@ TEST(CopyFolding, LeavesOutOnlyCopiesThatChangeNothing)
         std::int64_t left_out = 0;
         const QImage folded = preview(c.layout, true, &left_out);
         EXPECT_TRUE(folded == preview(c.layout, false)) << "a pixel differs";
-        if (c.some_left_out >= 0)
+        if (c.some_left_out >= 0) {
             EXPECT_EQ(left_out > 0, c.some_left_out == 1) << left_out << " copies left out";
+        }
     }
 }
 
