@@ -35,15 +35,6 @@ std::string_view rotationCommand(std::string_view rot)
     return {};
 }
 
-// Copies k = 0, 1, 2 ... while k <= n - 1, for n the number the copies text begins with.
-std::int64_t requestedCopies(std::string_view copies)
-{
-    const double n = model::numericValue(copies);
-    if (!(n >= 1))
-        return 0;
-    return model::saturatingAdd(model::truncateToInteger(std::floor(n - 1)), 1);
-}
-
 // What the printer is assumed to have in force, and the pieces later lines repeat. The
 // views point into the pass's prepared rows or at constants, which outlive the state.
 struct GeneratorState
@@ -283,6 +274,15 @@ private:
 };
 
 } // namespace
+
+// Copies k = 0, 1, 2 ... while k <= n - 1, for n the number the copies text begins with.
+std::int64_t requestedCopies(std::string_view copies)
+{
+    const double n = model::numericValue(copies);
+    if (!(n >= 1))
+        return 0;
+    return model::saturatingAdd(model::truncateToInteger(std::floor(n - 1)), 1);
+}
 
 std::uint32_t addressColour(const SocketState& socket)
 {

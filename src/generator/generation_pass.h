@@ -84,6 +84,10 @@ struct PassResult
     std::int64_t copies_generated = 0;  // what the pass built (kMaxCopies at most)
 };
 
+// The number of copies a copies text asks for: the number it begins with, fraction dropped,
+// 0 below 1. A pass builds at most kMaxCopies of them.
+std::int64_t requestedCopies(std::string_view copies);
+
 // The colour of the printer address field for this state of the printer socket: the
 // connected colour when it is connected and has an address, red otherwise.
 std::uint32_t addressColour(const SocketState& socket);
