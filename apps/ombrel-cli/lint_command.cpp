@@ -22,7 +22,8 @@ constexpr const char* kChecks =
     "    code 39 or code 128 cannot carry, data holding the character that ends it;\n"
     "  - a BMP or PCX row with no imported graphic, or a graphic that runs off the ticket;\n"
     "  - a \"~\" counter whose later copies print more characters than the first (with\n"
-    "    --copies), or whose leading zeros do not print.\n"
+    "    --copies), or whose text is more than the whole number it prints (\"0042~\" prints\n"
+    "    42, \"No. 7~\" prints 0).\n"
     "Barcode data of counters is checked copy by copy. Rows are counted from 1, as the\n"
     "window's labels count them; tickets too.\n";
 

@@ -12,7 +12,7 @@ enum class Rule
     MissingGraphic,    // a graphic row that has no imported graphic
     GraphicOffTicket,  // a graphic that runs off the ticket
     CounterOutgrows,   // a "~" counter whose later copies print more characters
-    CounterDropsZeros, // a "~" counter whose leading zeros do not print
+    CounterDropsText,  // a "~" counter whose text is more than the number it prints
 };
 
 // One thing that will print wrong, said in plain words.

@@ -10,7 +10,6 @@
 #include "model/slider_limits.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace ombrel::lint {
@@ -62,7 +61,7 @@ public:
         if (font_ != nullptr && font_->symbology != nullptr)
             checkData();
         if (generator::isCopyCounter(row_.msg)) {
-            checkLeadingZeros();
+            checkCounterText();
             checkGrowth();
         }
     }
@@ -121,18 +120,19 @@ private:
         }
     }
 
-    // "0001~" prints 1: the counter is the number its text begins with.
-    void checkLeadingZeros()
+    // A counter prints the whole number its text begins with, nothing else: "0042~" prints
+    // 42, "No. 7~" prints 0, "12.5~" prints 12.
+    void checkCounterText()
     {
-        std::string_view msg = row_.msg;
-        const std::size_t start = msg.find_first_not_of(" +-");
-        if (start == std::string_view::npos || start + 1 >= msg.size() || msg[start] != '0' ||
-            !std::isdigit(static_cast<unsigned char>(msg[start + 1])))
-            return;
+        const std::string_view typed = std::string_view(row_.msg).substr(0, row_.msg.size() - 1);
         const std::string first = generator::fieldTextOfCopy(row_, 0);
-        add(Rule::CounterDropsZeros, "the counter " + quoted(row_.msg) + " prints " + first +
-                                         ", not " + quoted(msg.substr(0, msg.size() - 1)) +
-                                         ": a counter prints no leading zeros");
+        // A bare "~" counts from 0 on purpose.
+        if (typed.empty() || typed == first)
+            return;
+        add(Rule::CounterDropsText, "the counter " + quoted(row_.msg) + " prints " + first +
+                                        ", not " + quoted(typed) +
+                                        ": a counter prints only the whole number its text "
+                                        "begins with");
     }
 
     void checkGrowth()

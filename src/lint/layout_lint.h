@@ -18,8 +18,9 @@ namespace ombrel::lint {
 // - graphic rows: an imported graphic, and one that stays on the ticket (the picture's width
 //   along the column positions, its height along the row positions, as the preview draws
 //   it);
-// - "~" counters: later copies that print more characters than the first, and leading
-//   zeros, which a counter does not print.
+// - "~" counters: later copies that print more characters than the first, and text beyond
+//   the whole number the counter begins with (leading zeros, words, a fraction), which a
+//   counter does not print.
 std::vector<Finding> lintLayout(const model::TicketLayout& layout);
 
 } // namespace ombrel::lint
