@@ -1,6 +1,10 @@
 #include "command_line.h"
 
+#include "model/memory_reuse.h"
+
 #include <cstdio>
+#include <exception>
+#include <new>
 
 namespace ombrel::cli {
 
@@ -20,6 +24,22 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 }
 
 } // namespace
+
+int runProgram(int argc, char** argv, int (*dispatch)(const QStringList& arguments))
+{
+    model::keepFreedMemoryForReuse();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    try {
+        return dispatch(arguments);
+    } catch (const std::bad_alloc&) {
+        printError("ombrel-cli: there is not enough memory for this run; nothing was written\n");
+    } catch (const std::exception& error) {
+        printError(QStringLiteral("ombrel-cli: %1; nothing was written\n").arg(error.what()));
+    }
+    return kOutputFailed;
+}
 
 void keepToolkitQuiet()
 {

@@ -50,6 +50,11 @@ private:
     QCommandLineOption help_;
 };
 
+// A program's main: its command line to `dispatch`, whose exit status it returns. A failure
+// no sub-command foresaw (memory running out) is told, never a crash, and ends with
+// kOutputFailed: an output is written only at the end of a run that succeeded.
+int runProgram(int argc, char** argv, int (*dispatch)(const QStringList& arguments));
+
 // Lets through only the toolkit's critical messages, on standard error; its warnings (a
 // missing runtime folder and the like) say nothing about the run.
 void keepToolkitQuiet();

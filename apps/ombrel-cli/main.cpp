@@ -6,13 +6,8 @@
 #include "exit_code.h"
 #include "toolkit_program.h"
 
-#include "model/memory_reuse.h"
-
 #include <QString>
 #include <QStringList>
-
-#include <exception>
-#include <new>
 
 namespace {
 
@@ -70,16 +65,5 @@ int dispatch(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    ombrel::model::keepFreedMemoryForReuse();
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    try {
-        return dispatch(arguments);
-    } catch (const std::bad_alloc&) {
-        printError("ombrel-cli: there is not enough memory for this run; nothing was written\n");
-    } catch (const std::exception& error) {
-        printError(QStringLiteral("ombrel-cli: %1; nothing was written\n").arg(error.what()));
-    }
-    return kOutputFailed;
+    return runProgram(argc, argv, dispatch);
 }

@@ -5,11 +5,6 @@
 #include "commands.h"
 #include "exit_code.h"
 
-#include "model/memory_reuse.h"
-
-#include <exception>
-#include <new>
-
 namespace {
 
 using namespace ombrel::cli;
@@ -34,16 +29,5 @@ int dispatch(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    ombrel::model::keepFreedMemoryForReuse();
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    try {
-        return dispatch(arguments);
-    } catch (const std::bad_alloc&) {
-        printError("ombrel-cli: there is not enough memory for this run; nothing was written\n");
-    } catch (const std::exception& error) {
-        printError(QStringLiteral("ombrel-cli: %1; nothing was written\n").arg(error.what()));
-    }
-    return kOutputFailed;
+    return runProgram(argc, argv, dispatch);
 }
