@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/field_text_limit.h"
 #include "model/ticket_layout.h"
 
 #include <QString>
@@ -20,10 +21,8 @@ namespace ombrel::editor {
 
 class CommandPane;
 
-// The longest text a field holds, in UTF-16 units. A text field lays its whole text out
-// again on every keystroke and every blink of its cursor; beyond this a keystroke would take
-// longer than a tenth of a second. Ticket texts are a few hundred characters at most.
-inline constexpr qsizetype kMaxFieldTextLength = 32768;
+// The longest text a row's text field holds, in UTF-16 units (see field_text_limit.h).
+inline constexpr qsizetype kMaxFieldTextLength = model::kMaxFieldTextUnits;
 
 template <typename T> using GridColumn = std::array<T*, model::kFieldRowCount>;
 

@@ -149,14 +149,13 @@ void MainWindow::bindGridRow(int i)
 // arrives as an edit of its own.
 void MainWindow::cutFieldText(int i, const QString& text)
 {
-    qsizetype kept = kMaxFieldTextLength;
-    if (text.at(kept - 1).isHighSurrogate())
-        --kept;
+    const QString cut = QString::fromStdString(model::withinFieldTextLimit(utf8(text)));
+    const qsizetype kept = cut.size();
     say(QStringLiteral("The text of row %1 was cut to its first %2 characters: a field "
                        "holds no more, and the text had %3.")
             .arg(i + 1)
             .arg(printer::countText(kept), printer::countText(text.size())));
-    widgets_.msg[i]->setText(text.left(kept));
+    widgets_.msg[i]->setText(cut);
 }
 
 void MainWindow::setRowLimit(int limit)

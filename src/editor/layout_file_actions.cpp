@@ -110,13 +110,13 @@ void MainWindow::restoreLayout()
         files::writeSavedMembers(restored, writer_);
     }
     layout_file_name_ = QFileInfo(*path).fileName();
-    requestRepaint();
-
     // The controls cannot hold every value a file may have (a height of three digits, bytes
     // that are not text, a text longer than a field takes): whatever they hold otherwise is
-    // said, so that a later save changes nothing unseen.
+    // said, so that a later save changes nothing unseen. Compared before the pass, whose
+    // own write-backs (increments, a scalable font's height) are no loss.
     const QString report = restoreReport(files::layoutDifferences(
         files::layoutFileContentOf(restored), files::layoutFileContentOf(layout_)));
+    requestRepaint();
     if (report.isEmpty()) {
         say(QStringLiteral("Layout restored from \"%1\".").arg(nativePath(*path)));
         return;

@@ -1,5 +1,6 @@
 #include "generation_pass.h"
 
+#include "field_text.h"
 #include "symbology.h"
 
 #include "model/keyword.h"
@@ -32,15 +33,6 @@ std::string_view rotationCommand(std::string_view rot)
     if (rot == "180")
         return "<RU>";
     return {};
-}
-
-// Copies k = 0, 1, 2 ... while k <= n - 1, for n the number the copies text begins with.
-std::int64_t requestedCopies(std::string_view copies)
-{
-    const double n = model::numericValue(copies);
-    if (!(n >= 1))
-        return 0;
-    return model::saturatingAdd(model::truncateToInteger(std::floor(n - 1)), 1);
 }
 
 // What the printer is assumed to have in force, and the pieces later lines repeat. The
@@ -92,18 +84,20 @@ public:
         std::copy_n(layout.rows.begin(), model::kGeneratedRowCount, rows_.begin());
     }
 
-    void run(std::int64_t copies)
+    void run(std::int64_t copies, std::int64_t first_copy)
     {
         if (copies <= 0)
             return;
         for (int x = 0; x < model::kGeneratedRowCount; ++x)
             prepareRow(x);
-        for (std::int64_t k = 0; k < copies; ++k) {
+        first_copy_ = first_copy;
+        for (std::int64_t n = 0; n < copies; ++n) {
+            const std::int64_t k = model::saturatingAdd(first_copy, n);
             for (int x = 0; x < model::kGeneratedRowCount; ++x)
                 generateField(x, k);
             result_.print_info.endTicket();
             state_.startCopy();
-            if (k == 0)
+            if (n == 0)
                 reserveForCopies(copies);
         }
     }
@@ -154,7 +148,7 @@ private:
             p.barcode_start.append(p.symbology->prefix);
         }
 
-        p.counter = !row.msg.empty() && row.msg.back() == '~';
+        p.counter = isCopyCounter(row.msg);
         p.counter_base = model::numericValue(row.msg);
         p.increments = model::numericValue(row.inc) != 0;
         p.increment = model::integerValue(row.inc);
@@ -223,13 +217,16 @@ private:
         FieldRow& row = rows_[x];
         const PreparedRow& p = prepared_[x];
         if (p.counter) {
-            const double counter = p.counter_base + static_cast<double>(k);
-            printed_ = std::to_string(model::truncateToInteger(counter));
+            printed_ = counterText(p.counter_base, k);
             return;
         }
         if (k >= 1 && p.increments) {
-            row.msg =
-                std::to_string(model::saturatingAdd(p.increment, model::integerValue(row.msg)));
+            // A pass that starts further on takes its first copy's value in one step, as if
+            // the copies before it had been generated.
+            const std::int64_t value =
+                k == first_copy_ ? incrementedValue(row.msg, p.increment, k)
+                                 : model::saturatingAdd(p.increment, model::integerValue(row.msg));
+            row.msg = std::to_string(value);
             msgWritten_[x] = true;
         }
         printed_ = row.msg;
@@ -270,12 +267,22 @@ private:
     std::array<PreparedRow, model::kGeneratedRowCount> prepared_;
     std::array<bool, model::kGeneratedRowCount> msgWritten_{};
     std::array<bool, model::kGeneratedRowCount> heightWritten_{};
+    std::int64_t first_copy_ = 0;
     std::string msgBefore_;
     std::string printed_;
     std::string line_;
 };
 
 } // namespace
+
+// Copies k = 0, 1, 2 ... while k <= n - 1, for n the number the copies text begins with.
+std::int64_t requestedCopies(std::string_view copies)
+{
+    const double n = model::numericValue(copies);
+    if (!(n >= 1))
+        return 0;
+    return model::saturatingAdd(model::truncateToInteger(std::floor(n - 1)), 1);
+}
 
 std::uint32_t addressColour(const SocketState& socket)
 {
@@ -284,7 +291,7 @@ std::uint32_t addressColour(const SocketState& socket)
 }
 
 PassResult runGenerationPass(const model::TicketLayout& layout, const SocketState& socket,
-                             PassSink* sink)
+                             PassSink* sink, const PassOptions& options)
 {
     PassResult result;
     result.ip_address_colour = addressColour(socket);
@@ -294,7 +301,7 @@ PassResult runGenerationPass(const model::TicketLayout& layout, const SocketStat
     if (sink != nullptr)
         sink->beginPass();
     Pass pass(layout, result, sink);
-    pass.run(result.copies_generated);
+    pass.run(result.copies_generated, std::max<std::int64_t>(options.first_copy, 0));
     pass.collectWriteBacks();
     if (sink != nullptr)
         sink->drawOutline();

@@ -19,6 +19,17 @@ struct SocketState
     std::string remote_address;
 };
 
+// How a pass numbers its copies. A run that prints one layout in several passes, one per
+// record of a data merge, starts each pass where the one before it stopped, so that the
+// "~" counters and the increments count on from pass to pass.
+struct PassOptions
+{
+    // The number of the pass's first copy; its copies are numbered first_copy,
+    // first_copy + 1, and so on. A pass that starts at copy c prints what copies c, c + 1,
+    // ... of one long pass would print.
+    std::int64_t first_copy = 0;
+};
+
 // One pass builds at most this many copies, so that a mistyped copy count cannot freeze
 // the window or exhaust memory. Real ticket runs stay well below it.
 inline constexpr std::int64_t kMaxCopies = 50000;
@@ -48,8 +59,8 @@ struct FieldDrawing
     const model::FieldRow& row;    // as the pass sees it, its write-backs included
     std::string_view printed_text; // the field text of this copy
     std::string_view msg_before;   // the message as it read before this field was processed
-    std::int64_t copy = 0;
-    std::string_view line; // the field line composed for this copy
+    std::int64_t copy = 0;         // the copy's number, counted from PassOptions::first_copy
+    std::string_view line;         // the field line composed for this copy
 };
 
 // Receives the drawing calls of a pass: beginPass at its start, drawField after every field
@@ -73,6 +84,10 @@ struct PassResult
     std::int64_t copies_generated = 0;  // what the pass built (kMaxCopies at most)
 };
 
+// The number of copies a copies text asks for: the number it begins with, fraction dropped,
+// 0 below 1. A pass builds at most kMaxCopies of them.
+std::int64_t requestedCopies(std::string_view copies);
+
 // The colour of the printer address field for this state of the printer socket: the
 // connected colour when it is connected and has an address, red otherwise.
 std::uint32_t addressColour(const SocketState& socket);
@@ -80,6 +95,6 @@ std::uint32_t addressColour(const SocketState& socket);
 // One generation pass over rows 0 to 17 of every copy. Pure: the layout is not changed;
 // what the pass would write into it comes back in write_backs.
 PassResult runGenerationPass(const model::TicketLayout& layout, const SocketState& socket,
-                             PassSink* sink = nullptr);
+                             PassSink* sink = nullptr, const PassOptions& options = {});
 
 } // namespace ombrel::generator

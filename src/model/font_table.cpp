@@ -8,12 +8,18 @@ namespace ombrel::model {
 
 namespace {
 
-// start, prefix, suffix, data rewrite; "X" step, stretch, from the field's scale; module.
-constexpr Symbology kI25{"<f", ">:", ":", DataRewrite::AsIs, 2, 3.05, true, 0};
-constexpr Symbology kUpc{"<u", ">", "", DataRewrite::UpcGuards, 2, 2.8, false, 0};
-constexpr Symbology kEan13{"<e", ">", "", DataRewrite::Ean13Guards, 2, 2.8, false, 0};
-constexpr Symbology kCode39{"<n", ">*", "*", DataRewrite::AsIs, 1, 3.1, true, 0};
-constexpr Symbology kCode128{"<o", ">^", "^", DataRewrite::AsIs, 1, 2.93, false, 0};
+// start, prefix, suffix, data rewrite; "X" step, stretch, from the field's scale; module;
+// the data it carries.
+constexpr Symbology kI25{"<f", ">:", ":", DataRewrite::AsIs,        2,
+                         3.05, true, 0,   SymbologyData::DigitPairs};
+constexpr Symbology kUpc{"<u", ">",   "", DataRewrite::UpcGuards, 2,
+                         2.8,  false, 0,  SymbologyData::UpcA};
+constexpr Symbology kEan13{"<e", ">",   "", DataRewrite::Ean13Guards, 2,
+                           2.8,  false, 0,  SymbologyData::Ean13};
+constexpr Symbology kCode39{"<n", ">*", "*", DataRewrite::AsIs,    1,
+                            3.1,  true, 0,   SymbologyData::Code39};
+constexpr Symbology kCode128{"<o", ">^",  "^", DataRewrite::AsIs,   1,
+                             2.93, false, 0,   SymbologyData::Ascii};
 constexpr Symbology kQr4{"<QR4>", "{", "}", DataRewrite::AsIs, 0, 0, false, 1.0};
 constexpr Symbology kQr6{"<QR6>", "{", "}", DataRewrite::AsIs, 0, 0, false, 1.5};
 constexpr Symbology kQr8{"<QR8>", "{", "}", DataRewrite::AsIs, 0, 0, false, 2.0};

@@ -16,6 +16,17 @@ enum class DataRewrite
     Ean13Guards, // character 1 + "J" + characters 2-7 + "K" + characters 8-13 + "L"
 };
 
+// The data a symbology can encode.
+enum class SymbologyData
+{
+    Any,        // any bytes
+    UpcA,       // 11 digits, or 12 whose last is the check digit
+    Ean13,      // 12 digits, or 13 whose last is the check digit
+    DigitPairs, // digits, an even number of them
+    Code39,     // the digits, the capitals A to Z, space and - . $ / + %
+    Ascii,      // characters 0 to 127
+};
+
 // One barcode or 2D-code symbology: the pieces of its command line and how the preview
 // stands in for it.
 struct Symbology
@@ -36,6 +47,9 @@ struct Symbology
 
     // Preview of a 2D code: the module factor that sizes its square.
     double module = 0;
+
+    // What its data may hold; anything else prints wrong or not at all.
+    SymbologyData carries = SymbologyData::Any;
 };
 
 // One entry of the font list that a row's font box offers.

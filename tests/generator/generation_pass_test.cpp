@@ -223,6 +223,79 @@ TEST(GenerationPass, IncrementsWriteTheLastCopysValueBack)
     EXPECT_TRUE(runGenerationPass(layout, {}).write_backs.empty());
 }
 
+// A run printed in several passes, one per record of a data merge, numbers its tickets as
+// one long pass would: each pass starts at the copy where the one before it stopped.
+TEST(GenerationPass, APassStartingFurtherOnContinuesTheNumbering)
+{
+    FieldRow counted = field(0, 0, "F2", "1", "1", "0", "100");
+    counted.inc = "5";
+    FieldRow fallingBy = field(0, 0, "F3", "1", "1", "0", "-7 left");
+    fallingBy.inc = "-3";
+    const struct
+    {
+        const char* name;
+        std::vector<FieldRow> rows;
+    } layouts[] = {
+        {"a counter", {field(0, 0, "F2", "1", "1", "0", "7~")}},
+        {"a counter in a barcode", {field(0, 0, "UPC", "50", "2", "0", "99999999998~")}},
+        {"increments up and down", {counted, fallingBy}},
+        {"a counter beside an increment", {field(0, 0, "QR4", "1", "2", "0", "~"), counted}},
+    };
+    // Copies per pass: one long pass is cut into these.
+    const std::vector<std::vector<std::int64_t>> splits = {
+        {1, 1, 1, 1, 1, 1}, {2, 2, 2}, {1, 5}, {4, 2}, {3, 0, 3}};
+    for (const auto& l : layouts) {
+        TicketLayout layout = layoutWith(l.rows, "6");
+        const auto whole = runGenerationPass(layout, {});
+        for (const auto& split : splits) {
+            std::string job, hcode;
+            std::vector<WriteBack> lastWriteBacks;
+            std::int64_t first = 0;
+            for (const std::int64_t copies : split) {
+                layout.copies = std::to_string(copies);
+                auto part = runGenerationPass(layout, {}, nullptr, {first});
+                job += part.print_info.flatten();
+                hcode += part.hcode;
+                if (copies > 0)
+                    lastWriteBacks = part.write_backs;
+                first += copies;
+            }
+            EXPECT_EQ(job, whole.print_info.flatten()) << l.name << ", split " << split.size();
+            EXPECT_EQ(hcode, whole.hcode) << l.name << ", split " << split.size();
+            EXPECT_EQ(lastWriteBacks, whole.write_backs) << l.name << ", split " << split.size();
+        }
+    }
+}
+
+TEST(GenerationPass, CopyNumbersStartAtTheFirstCopy)
+{
+    FieldRow counted = field(0, 0, "F2", "1", "1", "0", "100");
+    counted.inc = "5";
+    TicketLayout layout = layoutWith({field(0, 0, "F2", "1", "1", "0", "7~"), counted}, "2");
+    PassRecorder recorder;
+    runGenerationPass(layout, {}, &recorder, {3});
+    std::vector<std::string> printed;
+    std::vector<std::int64_t> copies;
+    for (const auto& f : recorder.fields) {
+        if (f.index <= 1) {
+            printed.push_back(f.printed);
+            copies.push_back(f.copy);
+        }
+    }
+    EXPECT_EQ(printed, (std::vector<std::string>{"10", "115", "11", "120"}));
+    EXPECT_EQ(copies, (std::vector<std::int64_t>{3, 3, 4, 4}));
+
+    // Numbers far out stay within range instead of overflowing; a first copy below 0
+    // counts as 0.
+    layout.rows[1].msg = "9223372036854775800";
+    layout.copies = "1";
+    auto far = runGenerationPass(layout, {}, nullptr, {4});
+    EXPECT_EQ(far.write_backs,
+              (std::vector<WriteBack>{{1, WriteBack::Member::Msg, "9223372036854775807"}}));
+    EXPECT_EQ(runGenerationPass(layout, {}, nullptr, {-5}).print_info.flatten(),
+              runGenerationPass(layout, {}).print_info.flatten());
+}
+
 TEST(GenerationPass, CopyCountAndItsBound)
 {
     struct Case

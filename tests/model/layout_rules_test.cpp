@@ -1,5 +1,6 @@
 #include "model/demonstration_ticket.h"
 #include "model/field_kind.h"
+#include "model/field_text_limit.h"
 #include "model/slider_limits.h"
 #include "model/ticket_layout.h"
 
@@ -94,6 +95,36 @@ TEST(DemonstrationTicket, FontChainAndPositions)
     EXPECT_EQ(layout.rows[10].rot, "180");
     EXPECT_EQ(layout.rows[11].width, "3");
     EXPECT_EQ(layout.rows[12].msg, "");
+}
+
+// A text is cut where a text field would cut it: after 32,768 UTF-16 units, never inside a
+// character.
+TEST(FieldTextLimit, CutsAtTheLimitAndAtACharacterBoundary)
+{
+    const std::string ticket = "\xF0\x9F\x8E\xAB"; // two UTF-16 units
+    const std::string euro = "\xE2\x82\xAC";       // one
+    struct Case
+    {
+        std::string text;
+        std::string kept;
+    };
+    const std::string full(kMaxFieldTextUnits, 'a');
+    const Case cases[] = {
+        {"short", "short"},
+        {full, full},
+        {full + "b", full},
+        {std::string(kMaxFieldTextUnits - 1, 'a') + ticket,
+         std::string(kMaxFieldTextUnits - 1, 'a')},
+        {std::string(kMaxFieldTextUnits - 2, 'a') + ticket + "b",
+         std::string(kMaxFieldTextUnits - 2, 'a') + ticket},
+        {std::string(kMaxFieldTextUnits - 1, 'a') + euro + euro,
+         std::string(kMaxFieldTextUnits - 1, 'a') + euro},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(withinFieldTextLimit(c.text) == c.kept) << c.text.size() << " bytes";
+        EXPECT_LE(utf16Length(withinFieldTextLimit(c.text)), kMaxFieldTextUnits);
+    }
+    EXPECT_EQ(utf16Length("a" + ticket + euro), 4u);
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+// ombrel-cli job: the print job of a saved layout, byte for byte what PRINT sends.
+
+#include "commands.h"
+#include "job_output.h"
+#include "layout_input.h"
+#include "progress_line.h"
+#include "ticket_run.h"
+
+#include <QCommandLineOption>
+
+namespace ombrel::cli {
+
+namespace {
+
+// The job goes out pass by pass, so a merge of any length holds one record's job at a time.
+void writeJob(TicketRun& run, JobOutput& output, bool commandText, ProgressLine& progress)
+{
+    while (run.next()) {
+        const generator::PassResult pass = run.runPass();
+        if (commandText)
+            output.write(pass.hcode);
+        else
+            pass.print_info.forEachChunk([&](std::string_view chunk) { output.write(chunk); });
+        if (progress.due())
+            progress.show(QStringLiteral("record %1 of %2")
+                              .arg(countText(run.passesBegun()), countText(run.passCount())));
+    }
+    progress.clear();
+    output.commit();
+}
+
+} // namespace
+
+int runJobCommand(const QStringList& arguments)
+{
+    CommandLine commandLine(
+        "job", "LAYOUT",
+        "Writes the print job of a saved layout file: byte for byte what the window's PRINT "
+        "sends\nfor that layout after \"restore\" in a new window, with the copies asked for.",
+        QStringLiteral("Without -o the job goes to standard output. With -o, FILE appears only "
+                       "when the whole job is\nin it; a run that fails leaves an existing FILE "
+                       "as it was.\n\n%1\n%2")
+            .arg(TicketOptionSet::kMergeHelp, kExitCodeHelp));
+    commandLine.addArgument("LAYOUT", "A layout file as the window saves it, or - for standard "
+                                      "input.");
+    const QCommandLineOption output({"o", "output"},
+                                    "Writes the job to FILE instead of standard output.", "FILE");
+    const QCommandLineOption commandText(
+        "command-text",
+        "Writes the visible command text instead, as the window's command pane holds it before "
+        "it breaks it into paragraphs: every line of every ticket but the graphics, without "
+        "\"<p>\".");
+    commandLine.addOption(output);
+    commandLine.addOption(commandText);
+    const TicketOptionSet ticketOptions(commandLine);
+    if (const std::optional<int> done = commandLine.parse(arguments, 1))
+        return *done;
+
+    try {
+        const TicketOptions options = ticketOptions.read();
+        const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
+        TicketRun run(layout, options);
+        JobOutput out(commandLine.value(output));
+        ProgressLine progress("ombrel-cli job");
+        writeJob(run, out, commandLine.isSet(commandText), progress);
+        return kSuccess;
+    } catch (const CliError& error) {
+        return commandLine.report(error);
+    }
+}
+
+} // namespace ombrel::cli

@@ -1,0 +1,69 @@
+// ombrel-cli: Ombrel's layouts from the command line, without a display. One program with
+// sub-commands; each answers --help.
+
+#include "command_line.h"
+#include "commands.h"
+#include "exit_code.h"
+#include "toolkit_program.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+using namespace ombrel::cli;
+
+constexpr const char* kVersion = "0.0.5";
+
+QString overview()
+{
+    return QStringLiteral(
+               "Usage: ombrel-cli COMMAND [options] LAYOUT\n\n"
+               "Ombrel's ticket layouts from the command line, without a display: the same "
+               "bytes and\npreview as the editor window for a layout file the window saved.\n\n"
+               "Commands:\n"
+               "  job      writes the print job (or its command text) to a file or standard "
+               "output\n"
+               "  send     sends the print job to a network printer and waits until it has "
+               "taken it\n"
+               "  preview  draws the window's preview into a PNG image\n"
+               "  render   draws the printed tickets as the printer simulator prints them\n"
+               "  lint     finds what will print wrong\n\n"
+               "job, send, preview and render print the layout once for every record of a CSV "
+               "file\nwith --data. Every command answers --help: ombrel-cli job --help.\n\n%1")
+        .arg(kExitCodeHelp);
+}
+
+int dispatch(const QStringList& arguments)
+{
+    if (arguments.isEmpty()) {
+        printError(overview());
+        return kBadInput;
+    }
+    const QString command = arguments.front();
+    const QStringList rest = arguments.mid(1);
+    if (command == "job")
+        return runJobCommand(rest);
+    if (command == "send" || command == "preview" || command == "render")
+        return runInToolkitProgram(command, rest);
+    if (command == "lint")
+        return runLintCommand(rest);
+    if (command == "-h" || command == "--help" || command == "help") {
+        printOut(overview());
+        return kSuccess;
+    }
+    if (command == "--version") {
+        printOut(QStringLiteral("ombrel-cli %1\n").arg(kVersion));
+        return kSuccess;
+    }
+    printError(
+        QStringLiteral("ombrel-cli: \"%1\" is no command; see ombrel-cli --help\n").arg(command));
+    return kBadInput;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runProgram(argc, argv, dispatch);
+}

@@ -1,0 +1,126 @@
+// ombrel-cli render: the printed tickets as the printer simulator prints them, one PNG image
+// per ticket.
+
+#include "commands.h"
+#include "file_batch.h"
+#include "layout_input.h"
+#include "progress_line.h"
+#include "ticket_run.h"
+
+#include "model/numeric_value.h"
+#include "model/slider_limits.h"
+#include "simulator/ticket_printer.h"
+
+#include <QCommandLineOption>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+
+namespace ombrel::cli {
+
+namespace {
+
+// The simulator prints on the layout's own ticket: its resolution and size.
+simulator::PrinterSettings ticketOf(const model::TicketLayout& layout)
+{
+    simulator::PrinterSettings settings;
+    settings.dpi = model::dotDensity(layout.dpi) == 305 ? 300 : 200;
+    settings.width_inches = model::numericValue(layout.twidth);
+    settings.length_inches = model::numericValue(layout.tlength);
+    for (const auto& [name, inches] :
+         {std::pair{"width", settings.width_inches}, std::pair{"length", settings.length_inches}}) {
+        if (!(inches >= simulator::kSmallestTicketInches &&
+              inches <= simulator::kLargestTicketInches))
+            throw CliError{kBadInput,
+                           QStringLiteral("the layout's ticket %1 reads %2 inches; the printer "
+                                          "simulator prints tickets of %3 to %4 inches")
+                               .arg(QString::fromLatin1(name))
+                               .arg(inches)
+                               .arg(simulator::kSmallestTicketInches)
+                               .arg(simulator::kLargestTicketInches)};
+    }
+    return settings;
+}
+
+void writeTicket(FileBatch& images, const QDir& dir, const simulator::RenderedTicket& ticket)
+{
+    const QString path =
+        dir.filePath(QStringLiteral("ticket-%1.png").arg(ticket.number, 6, 10, QLatin1Char('0')));
+    QImageWriter writer(&images.begin(path), "png");
+    // The pictures are one bit a dot, as the simulator writes them.
+    writer.setCompression(1);
+    if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)))
+        throw images.failure(writer.errorString());
+    for (const jobreader::Warning& warning : ticket.warnings)
+        std::fprintf(stderr, "ombrel-cli render: ticket %llu, byte %llu: %s\n",
+                     static_cast<unsigned long long>(ticket.number),
+                     static_cast<unsigned long long>(warning.offset), warning.reason.c_str());
+}
+
+} // namespace
+
+int runRenderCommand(const QStringList& arguments)
+{
+    CommandLine commandLine(
+        "render", "LAYOUT",
+        "Draws the tickets of a saved layout as the printer simulator prints them: one PNG "
+        "image\nper ticket in DIR, DIR/ticket-000001.png on, one pixel a dot, black on white, "
+        "on the\nlayout's own ticket size and resolution. What the simulator finds wrong with a "
+        "ticket goes\nto standard error, one line per problem. The images appear together at the "
+        "end of the run,\nor not at all; files of the same names in DIR are replaced.",
+        QStringLiteral("%1\n%2").arg(TicketOptionSet::kMergeHelp, kExitCodeHelp));
+    commandLine.addArgument("LAYOUT", "A layout file as the window saves it, or - for standard "
+                                      "input.");
+    const QCommandLineOption output({"o", "output"}, "The folder for the images.", "DIR");
+    commandLine.addOption(output);
+    const TicketOptionSet ticketOptions(commandLine);
+    if (const std::optional<int> done = commandLine.parse(arguments, 1))
+        return *done;
+    try {
+        const TicketOptions options = ticketOptions.read();
+        const QString folder = commandLine.value(output);
+        if (folder.isEmpty())
+            throw commandLine.usageError(QStringLiteral("-o DIR is missing"));
+        const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
+        const simulator::PrinterSettings settings = ticketOf(layout);
+        TicketRun run(layout, options);
+
+        // Drawing text needs the toolkit's fonts; the offscreen platform gives them without a
+        // display, whatever display the environment names.
+        int argc = 1;
+        char name[] = "ombrel-cli";
+        char* argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        keepToolkitQuiet();
+        const QGuiApplication toolkit(argc, argv);
+
+        const QDir dir(folder);
+        if (!dir.mkpath(QStringLiteral(".")))
+            throw CliError{kOutputFailed,
+                           QStringLiteral("%1: the folder cannot be made").arg(folder)};
+        FileBatch images;
+        ProgressLine progress("ombrel-cli render");
+        std::uint64_t tickets = 0;
+        simulator::TicketPrinter printer(settings, [&](simulator::RenderedTicket&& ticket) {
+            writeTicket(images, dir, ticket);
+            ++tickets;
+            if (progress.due())
+                progress.show(QStringLiteral("ticket %1 of %2")
+                                  .arg(countText(static_cast<std::int64_t>(tickets)),
+                                       countText(run.ticketCount())));
+        });
+        while (run.next())
+            run.runPass().print_info.forEachChunk(
+                [&](std::string_view bytes) { printer.feed(bytes); });
+        printer.finish();
+        progress.clear();
+        images.commit();
+        return kSuccess;
+    } catch (const CliError& error) {
+        return commandLine.report(error);
+    }
+}
+
+} // namespace ombrel::cli

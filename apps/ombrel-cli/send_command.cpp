@@ -1,0 +1,265 @@
+// ombrel-cli send: sends the print job of a saved layout to a network printer through the
+// window's printer link, and waits until the printer has taken all of it; or hands it to a
+// CUPS print queue, through the window's print-queue route.
+
+#include "commands.h"
+#include "layout_input.h"
+#include "printer_address.h"
+#include "send_session.h"
+#include "ticket_run.h"
+
+#include "printer/print_queue_client.h"
+#include "printer/printer_link.h"
+#include "printer/printer_port.h"
+
+#include <QCommandLineOption>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <variant>
+
+namespace ombrel::cli {
+
+namespace {
+
+template <typename... F> struct Overloaded : F...
+{
+    using F::operator()...;
+};
+template <typename... F> Overloaded(F...) -> Overloaded<F...>;
+
+constexpr double kDefaultTimeoutSeconds = 30;
+constexpr double kLongestTimeoutSeconds = 24 * 60 * 60;
+
+// Where the job goes: a network printer, or a print queue.
+using Destination = std::variant<PrinterAddress, printer::PrintQueueSettings>;
+
+struct SendOptions
+{
+    Destination destination;
+    int timeout_ms = 0;
+};
+
+constexpr const char* kQueueDetails =
+    "With --queue the job goes to a CUPS print queue instead, as a raw document with the job's\n"
+    "bytes unchanged, titled after the layout file; --server names the print server (by\n"
+    "default the user's own: CUPS_SERVER, client.conf, or this machine's). Every job the queue\n"
+    "takes is said on standard output with its number. Without --wait the run ends once the\n"
+    "queue has the jobs, held ones included (said on standard error); with --wait it ends when\n"
+    "CUPS reports each job completed, and fails (exit status 7) for a job held, aborted or\n"
+    "cancelled. A queue that refuses the job, or a server that cannot be reached, gets\n"
+    "nothing (exit status 4).\n";
+
+constexpr const char* kSendDetails =
+    "The job goes to TCP port 9100 of the printer unless ADDRESS:PORT says otherwise (an IPv6\n"
+    "address with a port in brackets: [::1]:9100). It goes through the window's printer link:\n"
+    "the run succeeds only when the printer's end has acknowledged the last byte of the job.\n"
+    "A printer that refuses the connection, cannot be found or does not answer within the\n"
+    "timeout gets nothing (exit status 4); one that hangs up during the job, or takes nothing\n"
+    "for as long as the timeout, leaves the job cut (exit status 5). The error says, in the\n"
+    "window's words, what happened and how far the job got.\n";
+
+int timeoutValue(const CommandLine& commandLine, const QCommandLineOption& option)
+{
+    if (!commandLine.isSet(option))
+        return static_cast<int>(kDefaultTimeoutSeconds * 1000);
+    bool ok = false;
+    const QString text = commandLine.value(option);
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestTimeoutSeconds)
+        throw commandLine.usageError(
+            QStringLiteral("--timeout takes seconds above 0 and up to %1, not \"%2\"")
+                .arg(kLongestTimeoutSeconds)
+                .arg(text));
+    return std::max(1, static_cast<int>(std::lround(seconds * 1000)));
+}
+
+// Opens the link and waits for the connection, up to the timeout.
+std::optional<CliError> connectPrinter(printer::PrinterLink& link, const PrinterAddress& printer,
+                                       int timeout_ms)
+{
+    QEventLoop loop;
+    std::optional<CliError> failure;
+    QObject::connect(&link, &printer::PrinterLink::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&link, &printer::PrinterLink::errorOccurred, &loop, [&] {
+        failure = CliError{kNoPrinter, printer.text() + ": " + link.lastErrorMessage()};
+        loop.quit();
+    });
+    QTimer::singleShot(timeout_ms, &loop, [&] {
+        failure = CliError{kNoPrinter, QStringLiteral("%1: no connection to the printer within "
+                                                      "%2 seconds; nothing was sent")
+                                           .arg(printer.text())
+                                           .arg(timeout_ms / 1000.0)};
+        loop.quit();
+    });
+    link.openTcp(printer.host);
+    if (!link.isConnected())
+        loop.exec();
+    if (!failure && !link.isConnected())
+        failure = CliError{kNoPrinter, printer.text() + ": " + link.lastErrorMessage()};
+    return failure;
+}
+
+std::optional<CliError> sendToPrinter(const PrinterAddress& printer, int timeout_ms, TicketRun& run)
+{
+    printer::PrinterLink link(printer.host, nullptr, printer.port);
+    link.setStallTime(timeout_ms);
+    if (std::optional<CliError> failure = connectPrinter(link, printer, timeout_ms))
+        return failure;
+    SendSession session(
+        link, [&link] { link.stopSending(printer::PrintJobWriter::Ending::Stalled); }, run,
+        printer.text());
+    std::optional<CliError> failure = session.send();
+    link.flushAndClose();
+    return failure;
+}
+
+// Hands the run's jobs to a print queue, one CUPS job per pass, waiting for each.
+std::optional<CliError> sendToQueue(const printer::PrintQueueSettings& settings, TicketRun& run)
+{
+    using Result = printer::PrintQueueReport::Result;
+    const printer::PrintQueueClient client(settings);
+    const QString queue = QStringLiteral("queue %1").arg(settings.queue);
+    std::int64_t tickets_taken = 0;
+    const auto failed = [&](ExitCode code, const QString& message) {
+        QString text = queue + ": " + message;
+        if (run.passCount() > 1 || tickets_taken > 0)
+            text += QStringLiteral("\nBefore that job, the queue took %1 of the run's %2 "
+                                   "tickets.")
+                        .arg(countText(tickets_taken), countText(run.ticketCount()));
+        return CliError{code, text};
+    };
+    while (run.next()) {
+        const model::PrintJob job = run.runPass().print_info;
+        if (job.empty())
+            continue; // a record that asks for no tickets
+        const printer::PrintQueueReport report = client.send(job);
+        switch (report.result) {
+        case Result::Queued:
+        case Result::Completed:
+            std::fprintf(stdout, "%s\n", qPrintable(report.message));
+            tickets_taken += static_cast<std::int64_t>(job.ticketCount());
+            continue;
+        case Result::Held:
+            if (settings.wait_until_done)
+                return failed(kNotPrinted, report.message);
+            std::fprintf(stdout, "%s\n", qPrintable(report.message));
+            printError(QStringLiteral("ombrel-cli send: %1: %2\n").arg(queue, report.message));
+            tickets_taken += static_cast<std::int64_t>(job.ticketCount());
+            continue;
+        case Result::Aborted:
+        case Result::Cancelled:
+            return failed(kNotPrinted, report.message);
+        case Result::Failed:
+            if (report.bytes_sent > 0 || report.jobCreated())
+                return failed(kJobCut, report.message);
+            return failed(kNoPrinter, report.message);
+        case Result::NoServer:
+        case Result::UnknownQueue:
+        case Result::NotAccepting:
+        case Result::NotAllowed:
+            return failed(kNoPrinter, report.message);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int runSendCommand(const QStringList& arguments)
+{
+    CommandLine commandLine(
+        "send", "LAYOUT",
+        "Sends the print job of a saved layout to a network ticket printer, the same bytes as\n"
+        "\"ombrel-cli job\", and waits until the printer has taken all of them; or hands it to "
+        "a\nCUPS print queue.",
+        QStringLiteral("%1\n%2\n%3\n%4")
+            .arg(kSendDetails, kQueueDetails, TicketOptionSet::kMergeHelp, kExitCodeHelp));
+    commandLine.addArgument("LAYOUT", "A layout file as the window saves it, or - for standard "
+                                      "input.");
+    const QCommandLineOption printerOption(
+        "printer", "The printer's address, with its port when it is not 9100.", "ADDRESS[:PORT]");
+    const QCommandLineOption timeoutOption(
+        "timeout",
+        "Gives up when the printer has not answered, or has taken nothing, for this many "
+        "seconds (default 30).",
+        "SECONDS");
+    const QCommandLineOption queueOption("queue", "The CUPS print queue to hand the job to.",
+                                         "NAME");
+    const QCommandLineOption serverOption(
+        "server", "The print server of the queue, when it is not the user's default.",
+        "HOST[:PORT]");
+    const QCommandLineOption waitOption(
+        "wait", "With --queue: waits until CUPS reports each job completed, aborted or "
+                "cancelled.");
+    commandLine.addOption(printerOption);
+    commandLine.addOption(queueOption);
+    commandLine.addOption(serverOption);
+    commandLine.addOption(waitOption);
+    commandLine.addOption(timeoutOption);
+    const TicketOptionSet ticketOptions(commandLine);
+    if (const std::optional<int> done = commandLine.parse(arguments, 1))
+        return *done;
+
+    try {
+        SendOptions send;
+        send.timeout_ms = timeoutValue(commandLine, timeoutOption);
+        if (commandLine.isSet(printerOption) == commandLine.isSet(queueOption))
+            throw commandLine.usageError(
+                QStringLiteral("one of --printer ADDRESS[:PORT] and --queue NAME is needed"));
+        if (!commandLine.isSet(queueOption) &&
+            (commandLine.isSet(serverOption) || commandLine.isSet(waitOption)))
+            throw commandLine.usageError(QStringLiteral("--server and --wait go with --queue"));
+        if (commandLine.isSet(queueOption)) {
+            printer::PrintQueueSettings queue;
+            queue.queue = commandLine.value(queueOption);
+            if (queue.queue.isEmpty())
+                throw commandLine.usageError(QStringLiteral("--queue takes a queue's name"));
+            queue.server = commandLine.value(serverOption);
+            queue.wait_until_done = commandLine.isSet(waitOption);
+            const QString layout_name = QFileInfo(commandLine.positional()[0]).fileName();
+            if (commandLine.positional()[0] != QStringLiteral("-") && !layout_name.isEmpty())
+                queue.title = layout_name;
+            queue.timeouts.silence = std::chrono::milliseconds(send.timeout_ms);
+            queue.timeouts.connect =
+                std::min(queue.timeouts.connect, std::chrono::milliseconds(send.timeout_ms));
+            send.destination = queue;
+        } else {
+            const QString address = commandLine.value(printerOption);
+            const std::optional<PrinterAddress> printer =
+                parsePrinterAddress(address, printer::kPrinterPort);
+            if (!printer)
+                throw commandLine.usageError(
+                    QStringLiteral("--printer takes ADDRESS or ADDRESS:PORT with a port from 1 "
+                                   "to 65535, not \"%1\"")
+                        .arg(address));
+            send.destination = *printer;
+        }
+        const TicketOptions options = ticketOptions.read();
+
+        const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
+        TicketRun run(layout, options);
+        int argc = 1;
+        char name[] = "ombrel-cli";
+        char* argv[] = {name, nullptr};
+        keepToolkitQuiet();
+        const QCoreApplication eventLoop(argc, argv);
+        const std::optional<CliError> failure = std::visit(
+            Overloaded{
+                [&](const PrinterAddress& to) { return sendToPrinter(to, send.timeout_ms, run); },
+                [&](const printer::PrintQueueSettings& to) { return sendToQueue(to, run); }},
+            send.destination);
+        if (failure)
+            throw *failure;
+        return kSuccess;
+    } catch (const CliError& error) {
+        return commandLine.report(error);
+    }
+}
+
+} // namespace ombrel::cli

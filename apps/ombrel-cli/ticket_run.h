@@ -1,0 +1,100 @@
+#pragma once
+
+#include "cli_error.h"
+#include "command_line.h"
+
+#include "generator/generation_pass.h"
+#include "merge/merge_run.h"
+#include "model/ticket_layout.h"
+
+#include <QCommandLineOption>
+#include <QString>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+
+namespace ombrel::csv {
+class CsvReader;
+}
+
+namespace ombrel::cli {
+
+// The options that say which tickets a command prints.
+struct TicketOptions
+{
+    std::int64_t copies = 1;
+    QString data;            // a CSV file to merge, or empty
+    QString quantity_column; // the data's column that holds each record's copies, or empty
+};
+
+// The value of a copies option: a whole number from 1 to the most copies a pass builds.
+// Throws CliError (kBadInput) for anything else.
+std::int64_t copiesValue(const CommandLine& commandLine, const QCommandLineOption& option);
+
+// --copies, --data and --quantity-column, as job, send, preview and render take them.
+class TicketOptionSet
+{
+public:
+    explicit TicketOptionSet(CommandLine& commandLine);
+    // Throws CliError (kBadInput) for a wrong value or combination.
+    TicketOptions read() const;
+
+    // The --help section on the data merge.
+    static const char* const kMergeHelp;
+
+private:
+    CommandLine& command_line_;
+    QCommandLineOption copies_;
+    QCommandLineOption data_;
+    QCommandLineOption quantity_column_;
+};
+
+// The tickets of one run, one generation pass at a time: the layout with its copies in one
+// pass, or, with data, one pass for every record, numbered through the whole run.
+//
+// With data, the whole file is read once before the first pass, so that a file that cannot
+// be merged is found before anything is written or sent; the passes then read it again
+// record by record, so that a run of any length holds one record at a time.
+class TicketRun
+{
+public:
+    // Throws CliError (kBadInput) naming the file and line when the data cannot be merged.
+    TicketRun(const model::TicketLayout& layout, const TicketOptions& options);
+    ~TicketRun();
+
+    // Moves on to the next pass; false after the last.
+    bool next();
+    // Runs the current pass.
+    generator::PassResult runPass(generator::PassSink* sink = nullptr) const;
+
+    // The current pass's layout, texts filled and copies set, and its first ticket's number.
+    const model::TicketLayout& layout() const;
+    std::int64_t firstCopy() const;
+
+    // The passes and tickets of the whole run, and the passes begun so far.
+    std::int64_t passCount() const { return pass_count_; }
+    std::int64_t ticketCount() const { return ticket_count_; }
+    std::int64_t passesBegun() const { return passes_begun_; }
+    bool merging() const { return merge_ != nullptr; }
+
+private:
+    // The data, opened anew for a reading of the whole file.
+    struct Data
+    {
+        std::ifstream file;
+        std::unique_ptr<csv::CsvReader> reader;
+        std::unique_ptr<merge::MergeRun> run;
+    };
+    std::unique_ptr<Data> openData() const;
+    template <typename F> auto readingData(F&& f) const;
+
+    model::TicketLayout layout_;
+    TicketOptions options_;
+    std::unique_ptr<Data> merge_;
+    std::int64_t pass_count_ = 1;
+    std::int64_t ticket_count_ = 0;
+    std::int64_t passes_begun_ = 0;
+};
+
+} // namespace ombrel::cli

@@ -1,0 +1,171 @@
+#include "barcode_data.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ombrel::lint {
+
+namespace {
+
+using model::SymbologyData;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool carriesCode39(char c)
+{
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '.' || c == '$' ||
+           c == '/' || c == '+' || c == '%';
+}
+
+bool carriesAscii(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+bool carries(SymbologyData set, char c)
+{
+    switch (set) {
+    case SymbologyData::UpcA:
+    case SymbologyData::Ean13:
+    case SymbologyData::DigitPairs:
+        return isDigit(c);
+    case SymbologyData::Code39:
+        return carriesCode39(c);
+    case SymbologyData::Ascii:
+        return carriesAscii(c);
+    case SymbologyData::Any:
+        break;
+    }
+    return true;
+}
+
+// The length of the UTF-8 character that starts with this byte; a stray byte is one.
+std::size_t characterLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+// The characters of the data that the set does not carry, each once, quoted: "a", "b".
+std::string unwantedCharacters(SymbologyData set, std::string_view data)
+{
+    constexpr std::size_t kShown = 5;
+    std::vector<std::string_view> found;
+    bool more = false;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t length =
+            std::min(characterLength(static_cast<unsigned char>(data[at])), data.size() - at);
+        const std::string_view character = data.substr(at, length);
+        at += length;
+        if (carries(set, character[0]) ||
+            std::find(found.begin(), found.end(), character) != found.end())
+            continue;
+        if (found.size() == kShown) {
+            more = true;
+            break;
+        }
+        found.push_back(character);
+    }
+    std::string text;
+    for (const std::string_view character : found) {
+        if (!text.empty())
+            text += ", ";
+        text.append("\"").append(character).append("\"");
+    }
+    return more ? text + " and more" : text;
+}
+
+std::string quoted(std::string_view data)
+{
+    return "\"" + std::string(data) + "\"";
+}
+
+// UPC-A and EAN-13: the number without its check digit, or with the right one.
+std::optional<std::string> checkedNumberProblem(std::string_view name, std::string_view data,
+                                                std::size_t length)
+{
+    const std::string named = std::string(name) + " data " + quoted(data);
+    if (data.size() != length - 1 && data.size() != length)
+        return named + " has " + std::to_string(data.size()) + " digits; " + std::string(name) +
+               " takes " + std::to_string(length - 1) + ", or " + std::to_string(length) +
+               " with the check digit";
+    if (data.size() == length) {
+        const int expected = checkDigit(data.substr(0, length - 1));
+        const int given = data.back() - '0';
+        if (given != expected)
+            return named + " ends in the check digit " + std::to_string(given) +
+                   ", but its check digit is " + std::to_string(expected);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int checkDigit(std::string_view digits)
+{
+    // From the right, the digits weigh 3, 1, 3, 1 ...
+    int sum = 0;
+    int weight = 3;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        sum += (*it - '0') * weight;
+        weight = 4 - weight;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+std::optional<std::string>
+barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std::string_view data)
+{
+    const std::string named = std::string(name) + " data " + quoted(data);
+    if (const std::string unwanted = unwantedCharacters(symbology.carries, data);
+        !unwanted.empty()) {
+        switch (symbology.carries) {
+        case SymbologyData::UpcA:
+        case SymbologyData::Ean13:
+        case SymbologyData::DigitPairs:
+            return named + " holds " + unwanted + "; " + std::string(name) + " carries digits only";
+        case SymbologyData::Code39:
+            return named + " holds " + unwanted +
+                   ", which code 39 cannot carry: it takes the digits, the capitals A to Z, "
+                   "space and - . $ / + %";
+        case SymbologyData::Ascii:
+            return named + " holds " + unwanted +
+                   ", which code 128 cannot carry: it takes characters 0 to 127 only";
+        case SymbologyData::Any:
+            break;
+        }
+    }
+    switch (symbology.carries) {
+    case SymbologyData::UpcA:
+        if (auto problem = checkedNumberProblem(name, data, 12))
+            return problem;
+        break;
+    case SymbologyData::Ean13:
+        if (auto problem = checkedNumberProblem(name, data, 13))
+            return problem;
+        break;
+    case SymbologyData::DigitPairs:
+        if (data.size() % 2 != 0)
+            return named + " has an odd number of digits (" + std::to_string(data.size()) +
+                   "); interleaved 2 of 5 encodes digits in pairs";
+        break;
+    default:
+        break;
+    }
+    // The command ends the data at its closing character; what follows would be taken for
+    // commands.
+    if (!symbology.suffix.empty() && data.find(symbology.suffix) != std::string_view::npos)
+        return named + " holds \"" + std::string(symbology.suffix) +
+               "\", which ends the data early: the printer would read what follows as commands";
+    return std::nullopt;
+}
+
+} // namespace ombrel::lint

@@ -1,0 +1,175 @@
+#include "layout_lint.h"
+
+#include "barcode_data.h"
+
+#include "files/picture_extent.h"
+#include "generator/field_text.h"
+#include "generator/generation_pass.h"
+#include "model/font_table.h"
+#include "model/numeric_value.h"
+#include "model/slider_limits.h"
+
+#include <algorithm>
+#include <string>
+
+namespace ombrel::lint {
+
+namespace {
+
+using model::FieldKind;
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+// "3.25 by 6.0 inches at 203 dots per inch reach row positions up to 659 and column
+// positions up to 1189"
+std::string reachText(const model::TicketLayout& layout, const model::SliderLimits& limits)
+{
+    return layout.twidth + " by " + layout.tlength + " inches at " +
+           std::to_string(model::dotDensity(layout.dpi)) +
+           " dots per inch reach row positions up to " + std::to_string(limits.row) +
+           " and column positions up to " + std::to_string(limits.column);
+}
+
+// "on ticket 3" for a copy after the first; the tickets count from 1.
+std::string onTicket(std::int64_t k)
+{
+    return "on ticket " + std::to_string(k + 1);
+}
+
+// The rules for one row; each adds at most one finding of its kind.
+class RowCheck
+{
+public:
+    RowCheck(const model::TicketLayout& layout, int index, std::int64_t copies,
+             std::vector<Finding>& findings)
+        : layout_(layout), row_(layout.rows[index]), index_(index), copies_(copies),
+          findings_(findings), limits_(model::editLimits(layout)),
+          font_(model::findFont(row_.font)),
+          kind_(font_ != nullptr ? font_->kind : FieldKind::PlainText)
+    {}
+
+    void run()
+    {
+        if (kind_ != FieldKind::Graphics && generator::fieldTextOfCopy(row_, 0).empty())
+            return;
+        const bool inside = checkStart();
+        if (kind_ == FieldKind::Graphics)
+            checkGraphic(inside);
+        if (font_ != nullptr && font_->symbology != nullptr)
+            checkData();
+        if (generator::isCopyCounter(row_.msg)) {
+            checkCounterText();
+            checkGrowth();
+        }
+    }
+
+private:
+    void add(Rule rule, std::string message)
+    {
+        findings_.push_back({index_, rule, std::move(message)});
+    }
+
+    bool checkStart()
+    {
+        if (row_.row <= limits_.row && row_.column <= limits_.column)
+            return true;
+        add(Rule::OutsideTicket, "starts at row position " + std::to_string(row_.row) +
+                                     " and column position " + std::to_string(row_.column) +
+                                     ", outside the ticket: " + reachText(layout_, limits_));
+        return false;
+    }
+
+    void checkGraphic(bool startsInside)
+    {
+        const model::SharedBytes& data = layout_.graphics[index_];
+        if (data.empty()) {
+            add(Rule::MissingGraphic, "a " + row_.font +
+                                          " row with no imported graphic: only its position "
+                                          "reaches the printer");
+            return;
+        }
+        const std::optional<files::PictureExtent> extent = files::pictureExtent(data.view());
+        if (!startsInside || !extent || extent->width == 0 || extent->height == 0)
+            return;
+        const std::int64_t lastRow = row_.row + extent->height - 1;
+        const std::int64_t lastColumn = row_.column + extent->width - 1;
+        if (lastRow <= limits_.row && lastColumn <= limits_.column)
+            return;
+        add(Rule::GraphicOffTicket,
+            "its graphic, " + std::to_string(extent->width) + " by " +
+                std::to_string(extent->height) + " dots, runs off the ticket: it reaches row " +
+                "position " + std::to_string(lastRow) + " and column position " +
+                std::to_string(lastColumn) + ", but " + reachText(layout_, limits_));
+    }
+
+    // A counter's or an increment's data changes from copy to copy: every copy is checked.
+    void checkData()
+    {
+        const bool changes =
+            generator::isCopyCounter(row_.msg) || model::numericValue(row_.inc) != 0;
+        const std::int64_t checked = changes ? copies_ : std::min<std::int64_t>(copies_, 1);
+        for (std::int64_t k = 0; k < checked; ++k) {
+            const std::string data = generator::fieldTextOfCopy(row_, k);
+            if (auto problem = barcodeDataProblem(font_->name, *font_->symbology, data)) {
+                add(Rule::BarcodeData, k == 0 ? *problem : *problem + " (" + onTicket(k) + ")");
+                return;
+            }
+        }
+    }
+
+    // A counter prints the whole number its text begins with, nothing else: "0042~" prints
+    // 42, "No. 7~" prints 0, "12.5~" prints 12.
+    void checkCounterText()
+    {
+        const std::string_view typed = std::string_view(row_.msg).substr(0, row_.msg.size() - 1);
+        const std::string first = generator::fieldTextOfCopy(row_, 0);
+        // A bare "~" counts from 0 on purpose.
+        if (typed.empty() || typed == first)
+            return;
+        add(Rule::CounterDropsText, "the counter " + quoted(row_.msg) + " prints " + first +
+                                        ", not " + quoted(typed) +
+                                        ": a counter prints only the whole number its text "
+                                        "begins with");
+    }
+
+    void checkGrowth()
+    {
+        const std::string first = generator::fieldTextOfCopy(row_, 0);
+        for (std::int64_t k = 1; k < copies_; ++k) {
+            const std::string text = generator::fieldTextOfCopy(row_, k);
+            if (text.size() <= first.size())
+                continue;
+            add(Rule::CounterOutgrows, "the counter " + quoted(row_.msg) + " prints " + first +
+                                           " on the first ticket but " + text + " " + onTicket(k) +
+                                           ": its copies " + "outgrow the field's " +
+                                           std::to_string(first.size()) + " characters");
+            return;
+        }
+    }
+
+    const model::TicketLayout& layout_;
+    const model::FieldRow& row_;
+    int index_;
+    std::int64_t copies_;
+    std::vector<Finding>& findings_;
+    model::SliderLimits limits_;
+    const model::FontEntry* font_;
+    FieldKind kind_;
+};
+
+} // namespace
+
+std::vector<Finding> lintLayout(const model::TicketLayout& layout)
+{
+    const std::int64_t copies =
+        std::min(generator::requestedCopies(layout.copies), generator::kMaxCopies);
+    std::vector<Finding> findings;
+    for (int x = 0; x < model::kGeneratedRowCount; ++x)
+        RowCheck(layout, x, copies, findings).run();
+    return findings;
+}
+
+} // namespace ombrel::lint

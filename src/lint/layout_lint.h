@@ -1,0 +1,26 @@
+#pragma once
+
+#include "finding.h"
+
+#include "model/ticket_layout.h"
+
+#include <vector>
+
+namespace ombrel::lint {
+
+// Everything in the layout that will print wrong, for the copies its copies text asks for,
+// in row order. Rows 0 to 17 are checked, as they are the ones printed; a row that prints
+// nothing (an empty text that is no counter) is left alone. Checked are:
+// - where a field starts: within the row and column positions the printer reaches on this
+//   ticket, as the window's sliders allow them after an edit of the ticket's size;
+// - barcode and 2D-code data, copy by copy: what its symbology can encode, as the font
+//   table says;
+// - graphic rows: an imported graphic, and one that stays on the ticket (the picture's width
+//   along the column positions, its height along the row positions, as the preview draws
+//   it);
+// - "~" counters: later copies that print more characters than the first, and text beyond
+//   the whole number the counter begins with (leading zeros, words, a fraction), which a
+//   counter does not print.
+std::vector<Finding> lintLayout(const model::TicketLayout& layout);
+
+} // namespace ombrel::lint

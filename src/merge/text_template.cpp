@@ -1,0 +1,76 @@
+#include "text_template.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ombrel::merge {
+
+namespace {
+
+// A ticket field is one line: a line break within a value (a spreadsheet cell of several
+// lines) prints as one space, a CR LF pair too.
+void appendOneLine(std::string& out, std::string_view value)
+{
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        const char c = value[at];
+        if (c == '\r' && at + 1 < value.size() && value[at + 1] == '\n')
+            continue;
+        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    }
+}
+
+} // namespace
+
+TextTemplate::TextTemplate(std::string_view text)
+{
+    std::string literal;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find("${", at);
+        const std::size_t close =
+            open == std::string_view::npos ? std::string_view::npos : text.find('}', open + 2);
+        if (close == std::string_view::npos) {
+            literal.append(text.substr(at));
+            break;
+        }
+        literal.append(text.substr(at, open - at));
+        if (!literal.empty())
+            pieces_.emplace_back(std::exchange(literal, {}));
+        const std::string name(text.substr(open + 2, close - open - 2));
+        auto known = std::find(names_.begin(), names_.end(), name);
+        if (known == names_.end())
+            known = names_.insert(names_.end(), name);
+        pieces_.emplace_back(Placeholder{static_cast<std::size_t>(known - names_.begin()), 0});
+        at = close + 1;
+    }
+    if (!literal.empty())
+        pieces_.emplace_back(std::move(literal));
+}
+
+std::string TextTemplate::bind(const std::vector<std::string>& columns)
+{
+    for (Piece& piece : pieces_) {
+        auto* placeholder = std::get_if<Placeholder>(&piece);
+        if (placeholder == nullptr)
+            continue;
+        const std::string& name = names_[placeholder->name];
+        const auto column = std::find(columns.begin(), columns.end(), name);
+        if (column == columns.end())
+            return name;
+        placeholder->column = static_cast<std::size_t>(column - columns.begin());
+    }
+    return {};
+}
+
+std::string TextTemplate::fill(const std::vector<std::string>& values) const
+{
+    std::string text;
+    for (const Piece& piece : pieces_) {
+        if (const auto* literal = std::get_if<std::string>(&piece))
+            text.append(*literal);
+        else
+            appendOneLine(text, values.at(std::get<Placeholder>(piece).column));
+    }
+    return text;
+}
+
+} // namespace ombrel::merge

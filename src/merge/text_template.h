@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ombrel::merge {
+
+// A row's text with placeholders: "${name}" stands for the value of the column "name" of
+// each record. A "${" without a closing "}" is plain text. Column names match exactly,
+// letter case included.
+class TextTemplate
+{
+public:
+    explicit TextTemplate(std::string_view text);
+
+    bool hasPlaceholders() const { return !names_.empty(); }
+    // The column names the text uses, in the order they appear.
+    const std::vector<std::string>& names() const { return names_; }
+
+    // Binds every placeholder to its column's place among `columns`. Returns the first
+    // name that is not among them, or an empty text when all are.
+    std::string bind(const std::vector<std::string>& columns);
+
+    // The text with the values of a record put in (after bind).
+    std::string fill(const std::vector<std::string>& values) const;
+
+private:
+    struct Placeholder
+    {
+        std::size_t name = 0;   // into names_
+        std::size_t column = 0; // into the record's values, after bind
+    };
+    using Piece = std::variant<std::string, Placeholder>;
+
+    std::vector<Piece> pieces_;
+    std::vector<std::string> names_;
+};
+
+} // namespace ombrel::merge

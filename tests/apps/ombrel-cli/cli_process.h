@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/ticket_layout.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace ombrel::cli::test {
+
+// What one run of ombrel-cli left.
+struct CliRun
+{
+    int exit_code = -1;
+    QByteArray out;
+    QByteArray err;
+    bool finished = false; // false: it was stopped after the time allowed
+};
+
+// Runs ombrel-cli as a script would, with `input` on its standard input. The test's event
+// loop keeps running meanwhile, so that printers and servers of the test answer it.
+CliRun runCli(const QStringList& arguments, const QByteArray& input = {}, int timeout_ms = 60000);
+
+// A folder of the test's own for layouts, data and outputs, removed afterwards.
+class Scratch
+{
+public:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    // Writes bytes to a file in the folder and returns its path.
+    QString write(const QString& name, const std::string& bytes) const;
+    QString write(const QString& name, const QByteArray& bytes) const;
+    // Saves the layout as the window's save button does and returns the file's path.
+    QString writeLayout(const QString& name, const model::TicketLayout& layout) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The bytes of a file, or an empty array when there is none.
+QByteArray fileBytes(const QString& path);
+
+// A file of tests/files/data.
+QString testDataFile(const char* name);
+
+} // namespace ombrel::cli::test
