@@ -58,6 +58,11 @@ int main(int argc, char** argv)
             .arg(QString::fromLatin1(ombrel::model::kBuiltInPrinterAddress)),
         "ADDRESS");
     parser.addOption(printerOption);
+    // For tests and benchmarks: a port of their own on the printer address, so that a
+    // printer already listening on 9100 of this machine takes no part in them.
+    QCommandLineOption printerPortOption("printer-port", "Printer TCP port.", "PORT");
+    printerPortOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(printerPortOption);
     if (!hasDisplay()) {
         // Without a display the toolkit cannot start; the command line is read here so
         // that --help still answers.
@@ -87,6 +92,14 @@ int main(int argc, char** argv)
     EditorOptions options;
     if (parser.isSet(printerOption))
         options.printer_address = parser.value(printerOption);
+    if (parser.isSet(printerPortOption)) {
+        bool valid = false;
+        options.printer_port = parser.value(printerPortOption).toUShort(&valid);
+        if (!valid || options.printer_port == 0) {
+            std::fprintf(stderr, "ombrel: --printer-port takes a port from 1 to 65535\n");
+            return EXIT_FAILURE;
+        }
+    }
 
     ombrel::editor::QtDialogs dialogs;
     ombrel::editor::MainWindow window(dialogs, options);
