@@ -100,6 +100,7 @@ BENCHMARK(BM_KeystrokeToPaintedFrame)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

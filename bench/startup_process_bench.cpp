@@ -79,8 +79,11 @@ struct Start
 };
 
 // This process's environment with the offscreen platform and the first-frame report on.
+// OMBREL_BENCH_PLATFORM names another platform, for instance xcb under a virtual display
+// (xvfb-run -a build/bench/startup_process_bench with OMBREL_BENCH_PLATFORM=xcb).
 std::vector<std::string> startEnvironment()
 {
+    const char* platform = std::getenv("OMBREL_BENCH_PLATFORM");
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view item(*entry);
@@ -88,7 +91,8 @@ std::vector<std::string> startEnvironment()
             !item.starts_with("OMBREL_REPORT_FIRST_FRAME="))
             env.emplace_back(item);
     }
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    env.emplace_back(std::string("QT_QPA_PLATFORM=") +
+                     (platform != nullptr && *platform != '\0' ? platform : "offscreen"));
     env.emplace_back("OMBREL_REPORT_FIRST_FRAME=1");
     return env;
 }

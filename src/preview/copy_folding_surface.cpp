@@ -147,7 +147,8 @@ void CopyFoldingSurface::finishCopy()
     const bool same = current_ == previous_;
     const bool changed = target_.changedSinceLastAsked();
     repeating_ = same && !changed;
-    tracking_ = same;
+    repeats_ = same ? repeats_ + 1 : 0;
+    tracking_ = same && repeats_ % kTrackEvery == 0;
     previous_ = std::move(current_);
 }
 
@@ -157,6 +158,7 @@ void CopyFoldingSurface::endCopies()
     in_copy_ = false;
     repeating_ = false;
     tracking_ = false;
+    repeats_ = 0;
     target_.trackChanges(false);
 }
 

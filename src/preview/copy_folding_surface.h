@@ -82,8 +82,11 @@ private:
     // The last copy repeated the one before it and changed nothing: the current copy is
     // held back while it repeats it; `matched_` of its calls have so far.
     bool repeating_ = false;
-    // The last copy repeated the one before it: the surface below tracks the changes of
-    // this one, which may well repeat it too. Copies that differ need no tracking.
+    // Copies that repeat the one before are tracked for changes one in kTrackEvery, since
+    // tracking costs time and soft edges take a hundred copies or more to settle. Copies
+    // that differ need no tracking.
+    static constexpr int kTrackEvery = 8;
+    int repeats_ = 0; // copies in a row that repeated the one before
     bool tracking_ = false;
     std::size_t matched_ = 0;
     std::int64_t left_out_ = 0;

@@ -129,6 +129,81 @@ bool isDrawableScale(double scale)
 
 } // namespace
 
+struct PreviewRenderer::RowFacts
+{
+    // The texts they were worked out from.
+    std::string font, rot, width_text, height_text, sd_text;
+
+    double width = 0;
+    double height = 0;
+    bool scaled_down = false;
+    double scale_down = 1; // 1 / the scale-down
+    const model::Symbology* symbology = nullptr;
+    const ResidentFont* resident = nullptr;
+    const ScalableFont* scalable = nullptr;
+    bool rtf_name = false; // begins with "RTF"
+    bool r_name = false;   // begins with "R"
+    bool unturned = false, left = false, right = false, upside_down = false;
+
+    bool holds(const model::FieldRow& row) const
+    {
+        return font == row.font && rot == row.rot && width_text == row.width &&
+               height_text == row.height && sd_text == row.sd;
+    }
+};
+
+const PreviewRenderer::RowFacts& PreviewRenderer::factsOf(const generator::FieldDrawing& field)
+{
+    const auto index = static_cast<std::size_t>(field.index);
+    if (facts_.size() <= index)
+        facts_.resize(index + 1);
+    std::unique_ptr<RowFacts>& kept = facts_[index];
+    const model::FieldRow& row = field.row;
+    if (kept && kept->holds(row))
+        return *kept;
+    if (!kept)
+        kept = std::make_unique<RowFacts>();
+    RowFacts& f = *kept;
+    f.font = row.font;
+    f.rot = row.rot;
+    f.width_text = row.width;
+    f.height_text = row.height;
+    f.sd_text = row.sd;
+    f.width = model::numericValue(row.width);
+    f.height = model::numericValue(row.height);
+    f.scaled_down = !row.sd.empty();
+    f.scale_down = f.scaled_down ? 1 / model::numericValue(row.sd) : 1;
+    const model::FontEntry* entry = model::findFont(row.font);
+    f.symbology = entry != nullptr ? entry->symbology : nullptr;
+    const auto resident = findByName(kResidentFonts, row.font);
+    f.resident = resident != kResidentFonts.end() ? &*resident : nullptr;
+    const auto scalable = findByName(kScalableFonts, row.font);
+    f.scalable = scalable != kScalableFonts.end() ? &*scalable : nullptr;
+    f.rtf_name = startsWith(row.font, "RTF");
+    f.r_name = startsWith(row.font, "R");
+    f.unturned = is(row.rot, "0");
+    f.left = is(row.rot, "-90");
+    f.right = is(row.rot, "+90");
+    f.upside_down = is(row.rot, "180");
+    return f;
+}
+
+PreviewRenderer::~PreviewRenderer() = default;
+
+const std::string& PreviewRenderer::encodedText(const generator::FieldDrawing& field)
+{
+    const auto index = static_cast<std::size_t>(field.index);
+    if (encoded_.size() <= index)
+        encoded_.resize(index + 1);
+    KeptText& kept = encoded_[index];
+    if (!kept.known || kept.from != field.printed_text) {
+        kept.from = field.printed_text;
+        kept.text = encodeText(field.printed_text, encoding_);
+        kept.known = true;
+    }
+    return kept.text;
+}
+
 PreviewRenderer::PreviewRenderer(GraphicsSurface& surface, const model::TicketLayout& layout)
     : surface_(surface), layout_(layout)
 {
@@ -165,10 +240,9 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
         surface_.beginCopy(copy_);
     }
     const model::FieldRow& row = field.row;
-    const std::string_view font = row.font;
-    const std::string_view rot = row.rot;
-    const double width = model::numericValue(row.width);
-    const double height = model::numericValue(row.height);
+    const RowFacts& facts = factsOf(field);
+    const double width = facts.width;
+    const double height = facts.height;
     const auto setScale = [this](double horizontal, double vertical) {
         surface_.setHorizontalScale(horizontal);
         surface_.setVerticalScale(vertical);
@@ -182,11 +256,19 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
     shape_.text.clear();
 
     // F2, F3: a barcode shows a row of "X" as long as its message, in size 4.
-    const model::FontEntry* entry = model::findFont(font);
-    const model::Symbology* symbology = entry != nullptr ? entry->symbology : nullptr;
+    const model::Symbology* symbology = facts.symbology;
     if (field.kind == FieldKind::Barcode && symbology != nullptr) {
         font_size_ = 4;
-        shape_.text = xString(field.msg_before, symbology->x_step);
+        const auto index = static_cast<std::size_t>(field.index);
+        if (x_strings_.size() <= index)
+            x_strings_.resize(index + 1);
+        KeptText& x = x_strings_[index];
+        if (!x.known || x.from != field.msg_before) {
+            x.from = field.msg_before;
+            x.text = xString(field.msg_before, symbology->x_step);
+            x.known = true;
+        }
+        shape_.text = x.text;
     } else if (field.kind == FieldKind::ScalableText) {
         sx_ = 1;
         sy_ = 1;
@@ -195,42 +277,40 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
 
     // F4: everything but the "RTF" names is stretched by its multipliers. An unlisted
     // "RTF..." text keeps the previous field's sx and sy.
-    if (!startsWith(font, "RTF")) {
+    if (!facts.rtf_name) {
         sx_ = width;
         sy_ = height;
         setScale(sx_, sy_);
     }
 
     // F5: a quarter turn exchanges the stretches; a barcode's surface scale turns with it.
-    const bool sideways = is(rot, "-90") || is(rot, "+90");
-    if (is(rot, "0")) {
+    const bool sideways = facts.left || facts.right;
+    if (facts.unturned) {
         shape_.rotation = 0;
     } else if (sideways) {
-        shape_.rotation = is(rot, "-90") ? kTurnLeft : kTurnRight;
+        shape_.rotation = facts.left ? kTurnLeft : kTurnRight;
         if (field.kind == FieldKind::Barcode)
             setScale(height, width);
         std::swap(sx_, sy_);
-    } else if (is(rot, "180")) {
+    } else if (facts.upside_down) {
         shape_.rotation = kUpsideDown;
     }
 
     // F6: the scale-down divides the stretch. "0" makes it infinite, and such a text is
     // not drawn (F11).
-    if (!row.sd.empty()) {
-        const double f = 1 / model::numericValue(row.sd);
-        sx_ *= f;
-        sy_ *= f;
+    if (facts.scaled_down) {
+        sx_ *= facts.scale_down;
+        sy_ *= facts.scale_down;
     }
 
     // F7: the screen font standing in for the printer font.
-    if (const auto resident = findByName(kResidentFonts, font); resident != kResidentFonts.end()) {
+    if (const ResidentFont* resident = facts.resident) {
         shape_.face = resident->face;
         shape_.bold = resident->bold;
         shape_.italic = resident->italic;
         font_size_ = resident->size;
         setScale(sx_ * resident->horizontal, sy_ * resident->vertical);
-    } else if (const auto scalable = findByName(kScalableFonts, font);
-               scalable != kScalableFonts.end()) {
+    } else if (const ScalableFont* scalable = facts.scalable) {
         shape_.face = scalable->face;
         shape_.bold = scalable->bold;
         shape_.italic = scalable->italic;
@@ -248,14 +328,14 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
     }
 
     // F8: fonts named "R..." take their size from the height and a fixed stretch.
-    if (startsWith(font, "R")) {
+    if (facts.r_name) {
         font_size_ = model::truncateToInteger(height);
         setScale(sx_ * 1.48, sy_ * 1.36);
     }
 
     // F9: texts show the field text of this copy in the preview's encoding.
     if (field.kind == FieldKind::PlainText || field.kind == FieldKind::ScalableText)
-        shape_.text = encodeText(field.printed_text, encoding_);
+        shape_.text = encodedText(field);
 
     // F10: 2D codes and graphics are shown as translucent blocks.
     drawPlaceholder(field, symbology);

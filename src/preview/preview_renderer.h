@@ -5,6 +5,9 @@
 #include "text_shape.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ombrel::model {
 struct Symbology;
@@ -27,12 +30,20 @@ class PreviewRenderer : public generator::PassSink
 {
 public:
     PreviewRenderer(GraphicsSurface& surface, const model::TicketLayout& layout);
+    ~PreviewRenderer() override;
 
     void beginPass() override;
     void drawField(const generator::FieldDrawing& field) override;
     void drawOutline() override;
 
 private:
+    struct RowFacts;
+    // What a row's texts say, worked out again only when they change: every copy draws the
+    // same rows, thousands of times at high copy counts.
+    const RowFacts& factsOf(const generator::FieldDrawing& field);
+    // The field text in the preview's encoding, and a barcode's row of "X", kept likewise.
+    const std::string& encodedText(const generator::FieldDrawing& field);
+
     void drawPlaceholder(const generator::FieldDrawing& field, const model::Symbology* symbology);
 
     GraphicsSurface& surface_;
@@ -51,6 +62,16 @@ private:
     double sx_ = 0;
     double sy_ = 0;
     std::int64_t copy_ = -1; // the copy being drawn
+
+    std::vector<std::unique_ptr<RowFacts>> facts_; // by field row
+    struct KeptText
+    {
+        std::string from;
+        std::string text;
+        bool known = false;
+    };
+    std::vector<KeptText> encoded_; // by field row
+    std::vector<KeptText> x_strings_;
 };
 
 } // namespace ombrel::preview

@@ -1,7 +1,6 @@
 #include "text_sprite_cache.h"
 
 #include "screen_font.h"
-#include "source_over.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -125,8 +124,13 @@ bool TextSpriteCache::draw(QPainter& painter, QImage* image, const TextShape& sh
     }
     if (sprite.image.isNull())
         return false;
-    if (image != nullptr)
-        return blendSourceOver(*image, sprite.image, sprite.at);
+    if (image != nullptr) {
+        if (!sprite.ink_known) {
+            sprite.ink = inkRuns(sprite.image);
+            sprite.ink_known = true;
+        }
+        return blendSourceOver(*image, sprite.image, sprite.at, sprite.ink);
+    }
     painter.setWorldTransform(QTransform());
     painter.drawImage(sprite.at, sprite.image);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "source_over.h"
 #include "text_shape.h"
 
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 
@@ -50,6 +52,8 @@ private:
         bool prepared = false; // false until the text is met a second time
         QImage image;          // null when nothing of the text falls within the limits
         QPoint at;
+        std::vector<InkRun> ink; // made when a change must be told
+        bool ink_known = false;
     };
 
     // A screen font and its metrics, made once per face, size and style.

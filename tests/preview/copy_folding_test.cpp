@@ -121,6 +121,10 @@ TEST(CopyFolding, SourceOverBlendsAsThePainterDoes)
         const bool changed = blendSourceOver(blended, sprite, at);
         EXPECT_TRUE(blended == painted) << at.x() << "," << at.y();
         EXPECT_EQ(changed, blended != target);
+        // Over its ink runs only, the same.
+        QImage inked = target.copy();
+        EXPECT_EQ(blendSourceOver(inked, sprite, at, inkRuns(sprite)), changed);
+        EXPECT_TRUE(inked == painted) << at.x() << "," << at.y();
     }
 }
 
