@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStringListModel>
 
 #include <climits>
 #include <vector>
@@ -108,12 +109,15 @@ template <typename Fits> void shrinkUntilFits(QWidget* widget, Fits fits)
     }
 }
 
+// An editable box offering `list`, which boxes may share: the grid rows' boxes share one
+// list each, made once.
 QComboBox* comboBox(QWidget* surface, const char* name, int left, int top, int width, int height,
-                    const QStringList& list, Look look = {})
+                    QAbstractItemModel* list, Look look = {})
 {
     auto* widget = place<QComboBox>(surface, name, left, top, width, height, look);
     widget->setEditable(true);
-    widget->addItems(list);
+    widget->setModel(list);
+    widget->setCurrentIndex(0);
     // The box holds exactly what is typed: no completion, and Return adds nothing to the list.
     widget->setCompleter(nullptr);
     widget->setInsertPolicy(QComboBox::NoInsert);
@@ -171,7 +175,7 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
 {
     const Look bold{true};
     label(s, "StaticText84", 1180, 17, 58, 15, "DPI", bold, Qt::AlignHCenter, true);
-    w.dpi = comboBox(s, "dpi", 1233, 17, 80, 20, {"200", "300"});
+    w.dpi = comboBox(s, "dpi", 1233, 17, 80, 20, new QStringListModel({"200", "300"}, s));
     label(s, "Label1", 1220, 67, 41, 20, "width", bold);
     w.twidth = textField(s, "twidth", 1265, 66, 48, 22, "3.25");
     restrictToDigits(w.twidth, "0.000", 5);
@@ -179,7 +183,8 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
     w.tlength = textField(s, "tlength", 1265, 97, 48, 22, "6.0");
     restrictToDigits(w.tlength, "0.000", 5);
     label(s, "Label11", 1185, 170, 58, 15, "format", bold, Qt::AlignHCenter, true);
-    w.encoding = comboBox(s, "encoding", 1242, 166, 71, 20, {"ANSI", "UTF8"}, bold);
+    w.encoding =
+        comboBox(s, "encoding", 1242, 166, 71, 20, new QStringListModel({"ANSI", "UTF8"}, s), bold);
     label(s, "Label10", 1258, 220, 53, 20, "copies", bold, Qt::AlignHCenter);
     w.copies = textField(s, "copies", 1258, 242, 55, 22, "1", bold, Qt::AlignHCenter);
     w.copies_bound =
@@ -246,7 +251,14 @@ void createGridHeadings(QWidget* s)
     label(s, "Label06", 764, 464, 71, 20, "increment", normal, centred);
 }
 
-void createGridRow(QWidget* s, EditorWidgets& w, int i)
+// The lists every grid row's font and rotation boxes offer.
+struct GridLists
+{
+    QStringListModel* fonts;
+    QStringListModel* rotations;
+};
+
+void createGridRow(QWidget* s, EditorWidgets& w, int i, const GridLists& lists)
 {
     const GridTops& top = kGridTops[i];
     const auto name = [&](const char* column) { return indexed(column, i).toLatin1(); };
@@ -255,7 +267,7 @@ void createGridRow(QWidget* s, EditorWidgets& w, int i)
     w.column[i] = positionSlider(s, indexed("column", i), 88, top.column, 66, 17);
     if (i >= 3 && i <= 10)
         w.column[i]->setFocusPolicy(Qt::ClickFocus); // left out of Tab travel
-    w.font[i] = comboBox(s, name("font").constData(), 162, top.font, 73, 20, fontNames());
+    w.font[i] = comboBox(s, name("font").constData(), 162, top.font, 73, 20, lists.fonts);
     w.height[i] = textField(s, name("height").constData(), 239, top.height, 27, 17, "1",
                             {false, 10}, Qt::AlignHCenter);
     restrictToDigits(w.height[i], "00", 2);
@@ -268,7 +280,7 @@ void createGridRow(QWidget* s, EditorWidgets& w, int i)
     restrictToDigits(w.sd[i], "0", 1);
     const bool rotShifted = i == 0 || i == 8 || i == 12 || i == 13 || i == 17;
     w.rot[i] = comboBox(s, name("rot").constData(), rotShifted ? 378 : 379, top.rot, 56, 17,
-                        kRotationList, {true});
+                        lists.rotations, {true});
     w.msg[i] = textField(s, name("msg").constData(), 439, top.msg, 300, 17, QString(), {false, 10});
     w.msg[i]->setMaxLength(INT_MAX);
     // Made after the text field so that, once shown, it lies over the field's right end.
@@ -297,8 +309,10 @@ EditorWidgets createEditorWidgets(QWidget* surface, const QString& printerAddres
     EditorWidgets widgets;
     createSettings(surface, widgets, printerAddress);
     createGridHeadings(surface);
+    const GridLists lists{new QStringListModel(fontNames(), surface),
+                          new QStringListModel(kRotationList, surface)};
     for (int i = 0; i < kRows; ++i)
-        createGridRow(surface, widgets, i);
+        createGridRow(surface, widgets, i, lists);
     return widgets;
 }
 

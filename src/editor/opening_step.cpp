@@ -20,14 +20,15 @@ void MainWindow::runOpeningStep()
     openPrinterConnection();
     {
         const Hold::Scope filling = filling_texts_.scope();
+        // Every position, rotation and font set here asks for a repaint through its
+        // handler; nothing is shown before the window's first frame, so the requests give
+        // way to the one pass below, which makes the first command text and preview hold the
+        // whole demonstration ticket (row 11's height and width, which come last, included).
+        const Hold::Scope batch = passes_held_.scope();
         setKeyboardOrder(widgets_);
         applyStartupLimits();
-        // Every position, rotation and font set here repaints through its handler; the
-        // texts do not, while their repaints are held.
         model::writeDemonstrationTicket(writer_);
     }
-    // Row 11's height and width come last and raise no repaint of their own: one more
-    // pass makes the first command text hold the whole demonstration ticket.
     requestRepaint();
 }
 

@@ -8,12 +8,8 @@
 
 namespace ombrel::editor {
 
-TicketSurface::TicketSurface(QWidget* parent)
-    : QWidget(parent), shown_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied),
-      drawing_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied)
-{
-    shown_.fill(Qt::transparent);
-}
+// The images are made by the first pass: a window that has drawn no preview yet shows none.
+TicketSurface::TicketSurface(QWidget* parent) : QWidget(parent) {}
 
 QSize TicketSurface::previewSize() const
 {
@@ -31,13 +27,13 @@ QImage& TicketSurface::beginPreview()
 void TicketSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (previewSize() != shown_.size())
+    if (!shown_.isNull() && previewSize() != shown_.size())
         emit previewSizeChanged();
 }
 
 void TicketSurface::showPreview()
 {
-    const QRect changed = differingArea(shown_, drawing_);
+    const QRect changed = shown_.isNull() ? drawing_.rect() : differingArea(shown_, drawing_);
     std::swap(shown_, drawing_);
     if (!changed.isEmpty())
         update(changed);
