@@ -83,7 +83,7 @@ void MainWindow::runPass()
         std::vector<std::size_t> copy_starts;
         try {
             QPainter painter(&image);
-            preview::QtPainterSurface drawing(painter);
+            preview::QtPainterSurface drawing(painter, &text_layouts_);
             // Copies that repeat one another stop changing pixels after a few: those are
             // left out, so that thousands of copies draw as fast as a few.
             preview::CopyFoldingSurface folding(drawing);

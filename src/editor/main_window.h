@@ -7,6 +7,7 @@
 #include "hold.h"
 #include "model/print_job.h"
 #include "model/ticket_layout.h"
+#include "preview/text_layouts.h"
 #include "widget_layout_writer.h"
 
 #include <QElapsedTimer>
@@ -131,6 +132,8 @@ private:
     EditorOptions options_;
     model::TicketLayout layout_;
     model::PrintJob print_job_;
+    // Texts laid out for the preview, kept from pass to pass.
+    preview::TextLayouts text_layouts_;
     // The job last handed to a route, and since when: for its progress in words.
     model::PrintJob sending_;
     QElapsedTimer sending_since_;

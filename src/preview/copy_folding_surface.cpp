@@ -61,6 +61,14 @@ bool CopyFoldingSurface::repeats(const Call& call, Kind kind, std::initializer_l
 void CopyFoldingSurface::take(Kind kind, std::initializer_list<double> args, std::uint32_t colour,
                               const TextShape* shape)
 {
+    if (in_copy_ && differing_ >= kDifferentInARow) {
+        Call call;
+        call.kind = kind;
+        std::copy(args.begin(), args.end(), call.args);
+        call.colour = colour;
+        performDirectly(call, shape);
+        return;
+    }
     if (in_copy_ && repeating_) {
         if (matched_ < previous_.size() &&
             repeats(previous_[matched_], kind, args, colour, shape)) {
@@ -83,6 +91,14 @@ void CopyFoldingSurface::take(Kind kind, std::initializer_list<double> args, std
     perform(call);
     if (in_copy_)
         current_.push_back(std::move(call));
+}
+
+void CopyFoldingSurface::performDirectly(const Call& call, const TextShape* shape)
+{
+    if (call.kind == Kind::Text)
+        target_.drawTextShape(*shape, call.args[0], call.args[1]);
+    else
+        perform(call);
 }
 
 void CopyFoldingSurface::perform(const Call& call)
@@ -144,8 +160,11 @@ void CopyFoldingSurface::finishCopy()
         previous_ = std::move(current_);
         return;
     }
+    if (differing_ >= kDifferentInARow)
+        return;
     const bool same = current_ == previous_;
     const bool changed = target_.changedSinceLastAsked();
+    differing_ = same ? 0 : differing_ + 1;
     repeating_ = same && !changed;
     repeats_ = same ? repeats_ + 1 : 0;
     tracking_ = same && repeats_ % kTrackEvery == 0;
@@ -159,6 +178,7 @@ void CopyFoldingSurface::endCopies()
     repeating_ = false;
     tracking_ = false;
     repeats_ = 0;
+    differing_ = 0;
     target_.trackChanges(false);
 }
 

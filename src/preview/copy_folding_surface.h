@@ -70,6 +70,8 @@ private:
     bool repeats(const Call& call, Kind kind, std::initializer_list<double> args,
                  std::uint32_t colour, const TextShape* shape) const;
     void perform(const Call& call);
+    // A call drawn as it comes, its text shape not copied.
+    void performDirectly(const Call& call, const TextShape* shape);
     void finishCopy();
 
     GraphicsSurface& target_;
@@ -88,6 +90,10 @@ private:
     static constexpr int kTrackEvery = 8;
     int repeats_ = 0; // copies in a row that repeated the one before
     bool tracking_ = false;
+    // Copies that differ, one after the other, come from fields that change in every copy
+    // (numbers, increments): after a few, the rest of the pass is drawn without comparing.
+    static constexpr int kDifferentInARow = 4;
+    int differing_ = 0;
     std::size_t matched_ = 0;
     std::int64_t left_out_ = 0;
 };

@@ -30,7 +30,10 @@ bool isFinite(const QTransform& t)
 
 } // namespace
 
-QtPainterSurface::QtPainterSurface(QPainter& painter) : painter_(painter)
+QtPainterSurface::QtPainterSurface(QPainter& painter, TextLayouts* layouts)
+    : painter_(painter),
+      own_layouts_(layouts == nullptr ? std::make_unique<TextLayouts>() : nullptr),
+      texts_(layouts != nullptr ? *layouts : *own_layouts_)
 {
     painter_.save();
     base_ = painter_.worldTransform();

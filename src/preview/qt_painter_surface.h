@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics_surface.h"
+#include "text_layouts.h"
 #include "text_sprite_cache.h"
 
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 
 class QPainter;
 
@@ -31,7 +33,9 @@ public:
     static constexpr double kLargestGlyph = 20000;
     static constexpr double kFarthestAnchor = 1e6;
 
-    explicit QtPainterSurface(QPainter& painter);
+    // Texts are shaped through `layouts` when given, which may be kept from repaint to
+    // repaint; else through layouts of this surface's own.
+    explicit QtPainterSurface(QPainter& painter, TextLayouts* layouts = nullptr);
     ~QtPainterSurface() override;
     QtPainterSurface(const QtPainterSurface&) = delete;
     QtPainterSurface& operator=(const QtPainterSurface&) = delete;
@@ -65,6 +69,7 @@ private:
     std::uint32_t colour_ = 0x000000;
     double transparency_ = 0;
     double pen_width_ = 1;
+    std::unique_ptr<TextLayouts> own_layouts_;
     TextSpriteCache texts_;
 };
 

@@ -14,6 +14,8 @@ namespace {
 // Bounds on what one repaint keeps, so texts that change in every copy (numbered fields)
 // fall back to direct drawing instead of filling memory.
 constexpr std::size_t kMostTexts = 4096;
+// A place that has shown this many different texts in a repaint holds a numbered field.
+constexpr int kNumberedAfter = 8;
 constexpr std::size_t kMostBytes = std::size_t{64} << 20;
 
 // Where the text's baseline starts, relative to the anchor, for the shape's alignments.
@@ -46,13 +48,12 @@ QPointF alignmentOffset(const TextShape& shape, const QFontMetricsF& metrics, co
     return offset;
 }
 
-// The shape laid out: font, decoded text and the transform of its baseline origin.
+// The shape placed: the transform of its baseline origin, and, when measured, everything
+// its glyphs may cover in text coordinates.
 struct LaidOut
 {
-    const QFont& font;
-    QString text;
     QTransform baseline;
-    QRectF local_bounds; // everything the glyphs may cover, in text coordinates
+    QRectF local_bounds;
 };
 
 // The ink bounds cost a layout of their own; drawing directly needs none.
@@ -62,28 +63,25 @@ enum class Bounds
     Measure
 };
 
-LaidOut layOut(const TextShape& shape, const QTransform& placement, const QFont& font,
-               const QFontMetricsF& metrics, Bounds bounds)
+LaidOut layOut(const TextShape& shape, const QTransform& placement, const QFontMetricsF& metrics,
+               Bounds bounds)
 {
-    LaidOut result{font, decodedText(shape), {}, {}};
-    const QPointF offset = alignmentOffset(shape, metrics, result.text);
+    // The text is decoded only where its width is needed.
+    const bool measured = bounds == Bounds::Measure ||
+                          shape.horizontal_alignment == Alignment::Centre ||
+                          shape.horizontal_alignment == Alignment::Right;
+    const QString text = measured ? decodedText(shape) : QString();
+    LaidOut result;
+    const QPointF offset = alignmentOffset(shape, metrics, text);
     result.baseline = QTransform::fromTranslate(offset.x(), offset.y()) * placement;
     if (bounds == Bounds::Skip)
         return result;
     // The line box joined with the ink box, which italics and overhangs leave; a little
     // more for antialiased edges.
-    const QRectF line(0, -metrics.ascent(), metrics.horizontalAdvance(result.text),
+    const QRectF line(0, -metrics.ascent(), metrics.horizontalAdvance(text),
                       metrics.ascent() + metrics.descent());
-    result.local_bounds = line.united(metrics.boundingRect(result.text)).adjusted(-2, -2, 2, 2);
+    result.local_bounds = line.united(metrics.boundingRect(text)).adjusted(-2, -2, 2, 2);
     return result;
-}
-
-void drawLaidOut(QPainter& painter, const LaidOut& text, const QTransform& transform)
-{
-    painter.setWorldTransform(transform);
-    painter.setFont(text.font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(0, 0), text.text);
 }
 
 } // namespace
@@ -107,8 +105,12 @@ bool TextSpriteCache::draw(QPainter& painter, QImage* image, const TextShape& sh
              placement.dy()}};
     auto found = sprites_.find(key);
     if (found == sprites_.end()) {
-        if (sprites_.size() < kMostTexts)
+        // A place where text after text appears holds a numbered field, whose texts never
+        // come back within a repaint: they are not noted.
+        int& texts_here = texts_at_[key.placement];
+        if (sprites_.size() < kMostTexts && texts_here < kNumberedAfter)
             sprites_.emplace(std::move(key), Sprite{});
+        ++texts_here;
         drawDirectly(painter, shape, placement);
         return true;
     }
@@ -143,17 +145,32 @@ const TextSpriteCache::Style& TextSpriteCache::styleOf(const TextShape& shape)
     if (found == styles_.end()) {
         QFont font = screenFont(shape);
         QFontMetricsF metrics(font);
-        found = styles_.emplace(std::move(key), Style{std::move(font), std::move(metrics)}).first;
+        std::string name = font.key().toStdString();
+        found = styles_
+                    .emplace(std::move(key),
+                             Style{std::move(font), std::move(metrics), std::move(name)})
+                    .first;
     }
     return found->second;
+}
+
+// The glyphs come from the kept layouts; drawn as glyph runs they give the pixels the
+// text itself would, without the text being shaped again.
+void TextSpriteCache::drawGlyphs(QPainter& painter, const Style& style, const TextShape& shape,
+                                 const QTransform& transform)
+{
+    painter.setWorldTransform(transform);
+    painter.setPen(Qt::black);
+    for (const QGlyphRun& run : layouts_.glyphs(style.font, style.key, shape))
+        painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 void TextSpriteCache::drawDirectly(QPainter& painter, const TextShape& shape,
                                    const QTransform& placement)
 {
     const Style& style = styleOf(shape);
-    const LaidOut text = layOut(shape, placement, style.font, style.metrics, Bounds::Skip);
-    drawLaidOut(painter, text, text.baseline);
+    const LaidOut text = layOut(shape, placement, style.metrics, Bounds::Skip);
+    drawGlyphs(painter, style, shape, text.baseline);
 }
 
 // The text drawn into an image of the whole pixels it covers within the limits. Shifting
@@ -162,7 +179,7 @@ QImage TextSpriteCache::render(const TextShape& shape, const QTransform& placeme
                                const QRectF& limits, QPoint& at)
 {
     const Style& style = styleOf(shape);
-    const LaidOut text = layOut(shape, placement, style.font, style.metrics, Bounds::Measure);
+    const LaidOut text = layOut(shape, placement, style.metrics, Bounds::Measure);
     const QRect area = text.baseline.mapRect(text.local_bounds).intersected(limits).toAlignedRect();
     if (area.isEmpty())
         return {};
@@ -170,7 +187,8 @@ QImage TextSpriteCache::render(const TextShape& shape, const QTransform& placeme
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawLaidOut(painter, text, text.baseline * QTransform::fromTranslate(-area.x(), -area.y()));
+    drawGlyphs(painter, style, shape,
+               text.baseline * QTransform::fromTranslate(-area.x(), -area.y()));
     at = area.topLeft();
     return image;
 }

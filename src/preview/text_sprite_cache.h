@@ -1,6 +1,7 @@
 #pragma once
 
 #include "source_over.h"
+#include "text_layouts.h"
 #include "text_shape.h"
 
 #include <QFont>
@@ -29,6 +30,9 @@ namespace ombrel::preview {
 class TextSpriteCache
 {
 public:
+    // Texts are shaped through `layouts`, which may outlive this cache.
+    explicit TextSpriteCache(TextLayouts& layouts) : layouts_(layouts) {}
+
     // Draws the shape's text, black, its anchor point at the origin of `placement`
     // (rotation, anchor, scale and the painter's own transform), within `limits` of the
     // painter's coordinates. Returns false when the drawing surely changed no pixel: a kept
@@ -62,6 +66,7 @@ private:
     {
         QFont font;
         QFontMetricsF metrics;
+        std::string key; // names the font among the kept layouts
     };
 
     const Style& styleOf(const TextShape& shape);
@@ -69,8 +74,15 @@ private:
                   QPoint& at);
     void drawDirectly(QPainter& painter, const TextShape& shape, const QTransform& placement);
 
+    // The text's glyphs, drawn with their baseline starting at the painter's origin.
+    void drawGlyphs(QPainter& painter, const Style& style, const TextShape& shape,
+                    const QTransform& transform);
+
+    TextLayouts& layouts_;
     std::map<StyleKey, Style> styles_;
     std::unordered_map<Key, Sprite, KeyHash> sprites_;
+    // How many different texts each place has shown.
+    std::map<std::array<double, 6>, int> texts_at_;
     std::size_t bytes_ = 0;
 };
 
