@@ -1,9 +1,13 @@
 // How long the editor takes from a keystroke to a painted frame, and from start to the
 // first painted frame. Runs offscreen; the printer address is a closed port on 127.0.0.1.
 
+#include "editor/command_pane.h"
+#include "editor/copy_start_recorder.h"
 #include "editor/dialogs.h"
 #include "editor/editor_widgets.h"
 #include "editor/main_window.h"
+#include "generator/generation_pass.h"
+#include "model/demonstration_ticket.h"
 #include "model/memory_reuse.h"
 
 #include <QApplication>
@@ -130,6 +134,54 @@ void BM_KeystrokeInTheLongestText(benchmark::State& state)
     state.counters["characters"] = static_cast<double>(msg->text().size());
 }
 BENCHMARK(BM_KeystrokeInTheLongestText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The command pane taking the command text of a pass and painting it, alone: its cost per
+// copy should not grow with the copies.
+void BM_CommandPaneShowsTheCommandText(benchmark::State& state)
+{
+    ensureApplication();
+    ombrel::model::TicketLayout layout = ombrel::model::demonstrationTicketLayout();
+    layout.copies = std::to_string(state.range(0));
+    ombrel::editor::CopyStartRecorder recorder(nullptr);
+    const auto pass = ombrel::generator::runGenerationPass(layout, {}, &recorder);
+    ombrel::editor::CommandPane pane;
+    pane.resize(321, 374);
+    pane.show();
+    QApplication::processEvents();
+    int painted = 0;
+    struct PaintCounter : QObject
+    {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(painted);
+    pane.viewport()->installEventFilter(&counter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = pass.hcode;
+        std::vector<std::size_t> starts = recorder.copyStarts();
+        state.ResumeTiming();
+        pane.showCommandText(std::move(text), std::move(starts));
+        paintFrame();
+    }
+    if (painted < state.iterations())
+        state.SkipWithError("the pane did not paint");
+    state.counters["copies"] = static_cast<double>(state.range(0));
+    // Time per copy of the text shown: flat when the pane's cost does not grow with it.
+    state.counters["per_copy"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CommandPaneShowsTheCommandText)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // From creating the window to its first painted frame, the demonstration ticket drawn.
 void BM_StartupToFirstPaintedFrame(benchmark::State& state)
