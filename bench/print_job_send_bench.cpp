@@ -11,12 +11,17 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <optional>
 #include <string>
 
 namespace {
+
+using ombrel::bench::resetPeakMemory;
+using ombrel::bench::statusKiB;
 
 using ombrel::model::PrintJob;
 using ombrel::model::SharedBytes;
@@ -26,29 +31,6 @@ using ombrel::printer::PrintRoute;
 
 constexpr std::size_t kJobBytes = 100u << 20;
 constexpr int kCopies = 10;
-
-// Resident memory figures of this process in kB, by /proc/self/status key.
-double statusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key)))
-                .trimmed()
-                .split(' ')[0]
-                .toDouble();
-    return 0;
-}
-
-// Lets the next VmHWM reading start from the memory in use now.
-void resetPeakMemory()
-{
-    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
-    if (clear_refs.open(QIODevice::WriteOnly))
-        clear_refs.write("5");
-}
 
 // Ten copies of a ticket with one large graphic, the graphic held once and shared.
 PrintJob graphicJob()

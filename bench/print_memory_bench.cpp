@@ -24,6 +24,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -35,6 +37,9 @@
 #endif
 
 namespace {
+
+using ombrel::bench::resetPeakMemory;
+using ombrel::bench::statusKiB;
 
 using ombrel::editor::Dialogs;
 using ombrel::editor::EditorOptions;
@@ -65,29 +70,6 @@ void ensureApplication()
     static char name[] = "print_memory_bench";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv); // lives until the process ends
-}
-
-// Resident memory figures of this process in kB, by /proc/self/status key.
-double statusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key)))
-                .trimmed()
-                .split(' ')[0]
-                .toDouble();
-    return 0;
-}
-
-// Lets the next VmHWM reading start from the memory in use now.
-void resetPeakMemory()
-{
-    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
-    if (clear_refs.open(QIODevice::WriteOnly))
-        clear_refs.write("5");
 }
 
 // The program keeps up to 128 MB of freed memory resident for the next pass to reuse. Left

@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,6 +25,9 @@
 #include <thread>
 
 namespace {
+
+using ombrel::bench::resetPeakMemory;
+using ombrel::bench::statusKiB;
 
 using namespace ombrel;
 
@@ -32,29 +37,6 @@ std::string demonstrationJob()
 {
     return generator::runGenerationPass(model::demonstrationTicketLayout(), {})
         .print_info.flatten();
-}
-
-// Resident memory figures of this process in kB, by /proc/self/status key.
-double statusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key)))
-                .trimmed()
-                .split(' ')[0]
-                .toDouble();
-    return 0;
-}
-
-// Lets the next VmHWM reading start from the memory in use now.
-void resetPeakMemory()
-{
-    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
-    if (clear_refs.open(QIODevice::WriteOnly))
-        clear_refs.write("5");
 }
 
 void BM_ReadAndDrawDemonstrationTicket(benchmark::State& state)

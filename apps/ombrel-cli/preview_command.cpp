@@ -1,6 +1,7 @@
 // ombrel-cli preview: the window's preview of a saved layout as a PNG image.
 
 #include "commands.h"
+#include "drawing_toolkit.h"
 #include "file_batch.h"
 #include "layout_input.h"
 #include "progress_line.h"
@@ -13,7 +14,6 @@
 
 #include <QCommandLineOption>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -104,14 +104,7 @@ int runPreviewCommand(const QStringList& arguments)
         takeGraphicSize(layout);
         TicketRun run(layout, options);
 
-        // Drawing text needs the toolkit's fonts; the offscreen platform gives them without a
-        // display, whatever display the environment names.
-        int argc = 1;
-        char name[] = "ombrel-cli";
-        char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        keepToolkitQuiet();
-        const QGuiApplication toolkit(argc, argv);
+        const DrawingToolkit toolkit;
 
         FileBatch images;
         ProgressLine progress("ombrel-cli preview");

@@ -2,6 +2,7 @@
 // per ticket.
 
 #include "commands.h"
+#include "drawing_toolkit.h"
 #include "file_batch.h"
 #include "layout_input.h"
 #include "progress_line.h"
@@ -13,7 +14,6 @@
 
 #include <QCommandLineOption>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImageWriter>
 
 #include <cstdio>
@@ -87,14 +87,7 @@ int runRenderCommand(const QStringList& arguments)
         const simulator::PrinterSettings settings = ticketOf(layout);
         TicketRun run(layout, options);
 
-        // Drawing text needs the toolkit's fonts; the offscreen platform gives them without a
-        // display, whatever display the environment names.
-        int argc = 1;
-        char name[] = "ombrel-cli";
-        char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        keepToolkitQuiet();
-        const QGuiApplication toolkit(argc, argv);
+        const DrawingToolkit toolkit;
 
         const QDir dir(folder);
         if (!dir.mkpath(QStringLiteral(".")))

@@ -76,11 +76,7 @@ void CopyFoldingSurface::take(Kind kind, std::initializer_list<double> args, std
             return;
         }
         // The copy differs after all: what it held back is drawn, and it goes on in full.
-        repeating_ = false;
-        current_.assign(previous_.begin(),
-                        previous_.begin() + static_cast<std::ptrdiff_t>(matched_));
-        for (const Call& held : current_)
-            perform(held);
+        drawHeldBack();
     }
     Call call;
     call.kind = kind;
@@ -91,6 +87,14 @@ void CopyFoldingSurface::take(Kind kind, std::initializer_list<double> args, std
     perform(call);
     if (in_copy_)
         current_.push_back(std::move(call));
+}
+
+void CopyFoldingSurface::drawHeldBack()
+{
+    repeating_ = false;
+    current_.assign(previous_.begin(), previous_.begin() + static_cast<std::ptrdiff_t>(matched_));
+    for (const Call& held : current_)
+        perform(held);
 }
 
 void CopyFoldingSurface::performDirectly(const Call& call, const TextShape* shape)
@@ -152,11 +156,7 @@ void CopyFoldingSurface::finishCopy()
             return;
         }
         // It ended early, a repeat of only the start of the one before: drawn after all.
-        repeating_ = false;
-        current_.assign(previous_.begin(),
-                        previous_.begin() + static_cast<std::ptrdiff_t>(matched_));
-        for (const Call& held : current_)
-            perform(held);
+        drawHeldBack();
         previous_ = std::move(current_);
         return;
     }

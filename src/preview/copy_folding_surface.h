@@ -70,6 +70,8 @@ private:
     bool repeats(const Call& call, Kind kind, std::initializer_list<double> args,
                  std::uint32_t colour, const TextShape* shape) const;
     void perform(const Call& call);
+    // Draws the calls of the current copy held back so far: it did not repeat the last one.
+    void drawHeldBack();
     // A call drawn as it comes, its text shape not copied.
     void performDirectly(const Call& call, const TextShape* shape);
     void finishCopy();
