@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
 #include <functional>
 
@@ -100,15 +101,19 @@ std::size_t TextSpriteCache::KeyHash::operator()(const Key& key) const
 bool TextSpriteCache::draw(QPainter& painter, QImage* image, const TextShape& shape,
                            const QTransform& placement, const QRectF& limits)
 {
-    Key key{shape,
-            {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(),
-             placement.dy()}};
+    const std::array<double, 6> place{placement.m11(), placement.m12(), placement.m21(),
+                                      placement.m22(), placement.dx(),  placement.dy()};
+    // A place where text after text appears holds a numbered field, whose texts never come
+    // back within a repaint: they are drawn directly, neither looked up nor noted.
+    int& texts_here = texts_at_[place];
+    if (texts_here >= kNumberedAfter) {
+        drawDirectly(painter, shape, placement);
+        return true;
+    }
+    Key key{shape, place};
     auto found = sprites_.find(key);
     if (found == sprites_.end()) {
-        // A place where text after text appears holds a numbered field, whose texts never
-        // come back within a repaint: they are not noted.
-        int& texts_here = texts_at_[key.placement];
-        if (sprites_.size() < kMostTexts && texts_here < kNumberedAfter)
+        if (sprites_.size() < kMostTexts)
             sprites_.emplace(std::move(key), Sprite{});
         ++texts_here;
         drawDirectly(painter, shape, placement);
@@ -145,10 +150,8 @@ const TextSpriteCache::Style& TextSpriteCache::styleOf(const TextShape& shape)
     if (found == styles_.end()) {
         QFont font = screenFont(shape);
         QFontMetricsF metrics(font);
-        std::string name = font.key().toStdString();
-        found = styles_
-                    .emplace(std::move(key),
-                             Style{std::move(font), std::move(metrics), std::move(name)})
+        const std::uint32_t number = layouts_.fontNumber(font.key().toStdString());
+        found = styles_.emplace(std::move(key), Style{std::move(font), std::move(metrics), number})
                     .first;
     }
     return found->second;
@@ -159,9 +162,11 @@ const TextSpriteCache::Style& TextSpriteCache::styleOf(const TextShape& shape)
 void TextSpriteCache::drawGlyphs(QPainter& painter, const Style& style, const TextShape& shape,
                                  const QTransform& transform)
 {
+    // One pen for every text: setting the pen a painter already holds then costs nothing.
+    static const QPen black(Qt::black);
     painter.setWorldTransform(transform);
-    painter.setPen(Qt::black);
-    for (const QGlyphRun& run : layouts_.glyphs(style.font, style.key, shape))
+    painter.setPen(black);
+    for (const QGlyphRun& run : layouts_.glyphs(style.font, style.number, shape))
         painter.drawGlyphRun(QPointF(0, 0), run);
 }
 

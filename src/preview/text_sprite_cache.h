@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -31,7 +32,7 @@ class TextSpriteCache
 {
 public:
     // Texts are shaped through `layouts`, which may outlive this cache.
-    explicit TextSpriteCache(TextLayouts& layouts) : layouts_(layouts) {}
+    explicit TextSpriteCache(TextLayouts& layouts) : layouts_(layouts) { layouts_.beginRepaint(); }
 
     // Draws the shape's text, black, its anchor point at the origin of `placement`
     // (rotation, anchor, scale and the painter's own transform), within `limits` of the
@@ -66,7 +67,7 @@ private:
     {
         QFont font;
         QFontMetricsF metrics;
-        std::string key; // names the font among the kept layouts
+        std::uint32_t number; // names the font among the kept layouts
     };
 
     const Style& styleOf(const TextShape& shape);

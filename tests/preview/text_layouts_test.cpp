@@ -50,6 +50,7 @@ TEST(TextLayouts, KeptGlyphsDrawTheSamePixelsAsTheText)
                 shape.text = text;
                 shape.encoding = encoding;
                 const QFont font = screenFont(shape);
+                const std::uint32_t font_number = layouts.fontNumber(font.key().toStdString());
                 for (std::size_t p = 0; p < std::size(placements); ++p) {
                     SCOPED_TRACE(std::string(f.face) + " " + std::to_string(f.size) + " \"" + text +
                                  "\" placement " + std::to_string(p));
@@ -71,13 +72,52 @@ TEST(TextLayouts, KeptGlyphsDrawTheSamePixelsAsTheText)
                         painter.setPen(Qt::black);
                         for (int again = 0; again < 2; ++again) { // kept the second time
                             as_glyphs.fill(Qt::transparent);
-                            for (const QGlyphRun& run :
-                                 layouts.glyphs(font, font.key().toStdString(), shape))
+                            for (const QGlyphRun& run : layouts.glyphs(font, font_number, shape))
                                 painter.drawGlyphRun(QPointF(0, 0), run);
                         }
                     }
                     EXPECT_TRUE(as_glyphs == as_text);
                 }
+            }
+        }
+    }
+}
+
+// Repaints remember the order their texts were asked in; one that asks in another order,
+// for other texts, fewer or more, or for a text in another font, still gets each text's
+// own glyphs.
+TEST(TextLayouts, RepaintsInAnyOrderGetEachTextsOwnGlyphs)
+{
+    const char* const repaints[][5] = {
+        {"1000", "1001", "1002", nullptr},
+        {"1000", "1001", "1002", nullptr},
+        {"1000", "WWW", "1002", nullptr},
+        {"ii", "1000", "WWW", "1002", nullptr},
+        {"1000", nullptr},
+        {"1000", "1001", "1002", "1003", nullptr},
+        {"1003", "1002", "1001", "1000", nullptr},
+    };
+    TextShape narrow;
+    narrow.face = "courier new";
+    narrow.size = 12;
+    TextShape wide = narrow;
+    wide.face = "verdana";
+    wide.size = 30;
+
+    TextLayouts layouts;
+    for (const TextShape& style : {narrow, wide, narrow}) {
+        const QFont font = screenFont(style);
+        const std::uint32_t font_number = layouts.fontNumber(font.key().toStdString());
+        for (const auto& repaint : repaints) {
+            layouts.beginRepaint();
+            for (const char* const* text = repaint; *text != nullptr; ++text) {
+                TextShape shape = style;
+                shape.text = *text;
+                TextLayouts fresh;
+                const QList<QGlyphRun> expected =
+                    fresh.glyphs(font, fresh.fontNumber(font.key().toStdString()), shape);
+                EXPECT_EQ(layouts.glyphs(font, font_number, shape), expected)
+                    << *text << " in " << style.face;
             }
         }
     }
