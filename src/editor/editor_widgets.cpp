@@ -115,8 +115,13 @@ QComboBox* comboBox(QWidget* surface, const char* name, int left, int top, int w
                     QAbstractItemModel* list, Look look = {})
 {
     auto* widget = place<QComboBox>(surface, name, left, top, width, height, look);
-    widget->setEditable(true);
     widget->setModel(list);
+    // Editable through a line edit of its own, as setEditable() would make it; that one
+    // also builds the drop-down list at once, which the box builds anyway when it first
+    // opens, and forty of them cost a visible part of start-up.
+    auto* edit = new QLineEdit(widget);
+    edit->setPalette(widget->palette());
+    widget->setLineEdit(edit);
     widget->setCurrentIndex(0);
     // The box holds exactly what is typed: no completion, and Return adds nothing to the list.
     widget->setCompleter(nullptr);

@@ -2,6 +2,7 @@
 
 #include "generator/generation_pass.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -255,6 +256,34 @@ TEST_F(FieldEditingTest, ACopyCountBeyondTheBoundIsShown)
     copies->setText("2");
     slider("row", 12)->setValue(2);
     EXPECT_FALSE(note->isVisible());
+}
+
+// Every box opens its list, takes a choice from it, and otherwise holds exactly what is
+// typed: no completion, and Return adds nothing to the list.
+TEST_F(FieldEditingTest, BoxesOfferTheirListsAndHoldWhatIsTyped)
+{
+    for (const char* name : {"dpi", "encoding", "font0", "rot18"}) {
+        SCOPED_TRACE(name);
+        auto* box = find<QComboBox>(QString::fromLatin1(name));
+        ASSERT_TRUE(box->isEditable());
+        const int offered = box->count();
+        ASSERT_GT(offered, 1);
+
+        box->showPopup();
+        ASSERT_TRUE(box->view()->isVisible());
+        EXPECT_EQ(box->view()->model()->rowCount(), offered);
+        QTest::keyClick(box->view(), Qt::Key_End);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_EQ(box->currentText(), box->itemText(offered - 1));
+
+        const QString first_letter = box->itemText(0).left(1);
+        selectAllAndType(box, first_letter);
+        EXPECT_EQ(box->currentText(), first_letter);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->count(), offered);
+        EXPECT_EQ(box->currentText(), first_letter);
+    }
 }
 
 } // namespace
