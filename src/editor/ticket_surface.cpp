@@ -1,5 +1,7 @@
 #include "ticket_surface.h"
 
+#include "large_image.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -19,7 +21,7 @@ QSize TicketSurface::previewSize() const
 QImage& TicketSurface::beginPreview()
 {
     if (drawing_.size() != previewSize())
-        drawing_ = QImage(previewSize(), QImage::Format_ARGB32_Premultiplied);
+        drawing_ = largeImage(previewSize(), QImage::Format_ARGB32_Premultiplied);
     drawing_.fill(Qt::transparent);
     return drawing_;
 }
