@@ -99,14 +99,36 @@ QLabel* label(QWidget* surface, const char* name, int left, int top, int width, 
 // The smallest font a caption is shrunk to; below it a caption would not be read anyway.
 constexpr double kSmallestPointSize = 6;
 
-// Shrinks the widget's font in half points until `fits` says the caption fits.
+// Sets the widget's font to the largest size, in half points below its own, at which `fits`
+// says the caption fits (or to the smallest, if none does). The sizes are halved rather than
+// walked one by one: each size tried loads a font, and a long caption in a large font would
+// otherwise load a dozen of them at start-up.
 template <typename Fits> void shrinkUntilFits(QWidget* widget, Fits fits)
 {
     QFont font = widget->font();
-    while (!fits(font) && font.pointSizeF() - 0.5 >= kSmallestPointSize) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (fits(font))
+        return;
+    const double designSize = font.pointSizeF();
+    const auto sizeAfter = [&](int steps) { return designSize - 0.5 * steps; };
+    const auto tryStep = [&](int steps) {
+        font.setPointSizeF(sizeAfter(steps));
         widget->setFont(font);
+        return fits(font);
+    };
+    int tooBig = 0; // a step known not to fit
+    int smallest = 0;
+    while (sizeAfter(smallest + 1) >= kSmallestPointSize)
+        ++smallest;
+    int enough = smallest; // the smallest size is taken even when it does not fit
+    while (enough - tooBig > 1) {
+        const int middle = (tooBig + enough) / 2;
+        if (tryStep(middle))
+            enough = middle;
+        else
+            tooBig = middle;
     }
+    font.setPointSizeF(sizeAfter(enough));
+    widget->setFont(font);
 }
 
 // An editable box offering `list`, which boxes may share: the grid rows' boxes share one

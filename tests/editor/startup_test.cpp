@@ -169,8 +169,20 @@ TEST_F(EditorWindowTest, ControlsSitWhereTheDesignPutsThem)
     EXPECT_TRUE(find<QPushButton>("save")->isDefault());
 }
 
+bool captionFits(const QLabel* label, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const QRect room = label->contentsRect();
+    if (!label->wordWrap())
+        return metrics.horizontalAdvance(label->text()) <= room.width();
+    const QRect lines =
+        metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+    return lines.width() <= room.width() && lines.height() <= room.height();
+}
+
 // Every fixed caption shows in full at its design size, in the fonts the project installs:
-// a caption too wide for its place is set in a smaller font rather than cut off.
+// a caption too wide for its place is set in a smaller font rather than cut off, and in the
+// largest half-point size that holds it, not smaller.
 TEST_F(EditorWindowTest, FixedCaptionsShowInFull)
 {
     int checked = 0;
@@ -178,18 +190,17 @@ TEST_F(EditorWindowTest, FixedCaptionsShowInFull)
         if (label->text().isEmpty() || label->objectName() == "status")
             continue;
         SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() +
-                     "\"");
-        const QFontMetrics metrics(label->font());
-        const QRect room = label->contentsRect();
-        if (label->wordWrap()) {
-            const QRect lines = metrics.boundingRect(QRect(0, 0, room.width(), 10000),
-                                                     Qt::TextWordWrap, label->text());
-            EXPECT_LE(lines.width(), room.width());
-            EXPECT_LE(lines.height(), room.height());
-        } else {
-            EXPECT_LE(metrics.horizontalAdvance(label->text()), room.width());
-        }
+                     "\" at " + std::to_string(label->font().pointSizeF()) + " points");
+        EXPECT_TRUE(captionFits(label, label->font()));
         ++checked;
+    }
+    // These are too long for their places at their design sizes.
+    for (const char* name : {"error", "Label2", "copies_bound"}) {
+        SCOPED_TRACE(name);
+        const auto* label = find<QLabel>(name);
+        QFont larger = label->font();
+        larger.setPointSizeF(larger.pointSizeF() + 0.5);
+        EXPECT_FALSE(captionFits(label, larger));
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (button->text().isEmpty())
