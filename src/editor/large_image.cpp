@@ -31,6 +31,8 @@ QImage largeImage(QSize size, QImage::Format format)
     const qsizetype lineBytes = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
     const auto bytes =
         static_cast<std::size_t>(lineBytes) * static_cast<std::size_t>(size.height());
+    if (bytes < kLargePage)
+        return QImage(size, format);
     const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     void* memory = std::aligned_alloc(kLargePage, rounded);
     if (memory == nullptr)

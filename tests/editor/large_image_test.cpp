@@ -18,11 +18,12 @@ void drawSample(QImage& image)
 }
 
 // An image in memory of its own lays its lines out as QImage does and takes the same
-// pixels, whatever its width (odd widths included, where a line is not a whole number of
-// large pages).
+// pixels, whatever its width (odd widths included, where lines do not end on page
+// boundaries); images smaller than a large page are ordinary ones.
 TEST(LargeImage, DrawsAsAnOrdinaryImage)
 {
-    for (const QSize size : {QSize(1333, 871), QSize(1, 1), QSize(257, 3), QSize(4001, 1201)}) {
+    for (const QSize size :
+         {QSize(1333, 871), QSize(1, 1), QSize(257, 3), QSize(4001, 1201), QSize(1023, 513)}) {
         for (const QImage::Format format :
              {QImage::Format_ARGB32_Premultiplied, QImage::Format_Grayscale8}) {
             SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
