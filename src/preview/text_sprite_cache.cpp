@@ -20,28 +20,28 @@ constexpr int kNumberedAfter = 8;
 constexpr std::size_t kMostBytes = std::size_t{64} << 20;
 
 // Where the text's baseline starts, relative to the anchor, for the shape's alignments.
-QPointF alignmentOffset(const TextShape& shape, const QFontMetricsF& metrics, const QString& text)
+QPointF alignmentOffset(const TextShape& shape, const MeasuredFont& font, const QString& text)
 {
     QPointF offset;
     switch (shape.horizontal_alignment) {
     case Alignment::Centre:
-        offset.rx() = -metrics.horizontalAdvance(text) / 2;
+        offset.rx() = -font.metrics.horizontalAdvance(text) / 2;
         break;
     case Alignment::Right:
-        offset.rx() = -metrics.horizontalAdvance(text);
+        offset.rx() = -font.metrics.horizontalAdvance(text);
         break;
     default:
         break;
     }
     switch (shape.vertical_alignment) {
     case Alignment::Centre:
-        offset.ry() = (metrics.ascent() - metrics.descent()) / 2;
+        offset.ry() = (font.ascent - font.descent) / 2;
         break;
     case Alignment::Top:
-        offset.ry() = metrics.ascent();
+        offset.ry() = font.ascent;
         break;
     case Alignment::Bottom:
-        offset.ry() = -metrics.descent();
+        offset.ry() = -font.descent;
         break;
     default:
         break;
@@ -64,7 +64,7 @@ enum class Bounds
     Measure
 };
 
-LaidOut layOut(const TextShape& shape, const QTransform& placement, const QFontMetricsF& metrics,
+LaidOut layOut(const TextShape& shape, const QTransform& placement, const MeasuredFont& font,
                Bounds bounds)
 {
     // The text is decoded only where its width is needed.
@@ -73,15 +73,15 @@ LaidOut layOut(const TextShape& shape, const QTransform& placement, const QFontM
                           shape.horizontal_alignment == Alignment::Right;
     const QString text = measured ? decodedText(shape) : QString();
     LaidOut result;
-    const QPointF offset = alignmentOffset(shape, metrics, text);
+    const QPointF offset = alignmentOffset(shape, font, text);
     result.baseline = QTransform::fromTranslate(offset.x(), offset.y()) * placement;
     if (bounds == Bounds::Skip)
         return result;
     // The line box joined with the ink box, which italics and overhangs leave; a little
     // more for antialiased edges.
-    const QRectF line(0, -metrics.ascent(), metrics.horizontalAdvance(text),
-                      metrics.ascent() + metrics.descent());
-    result.local_bounds = line.united(metrics.boundingRect(text)).adjusted(-2, -2, 2, 2);
+    const QRectF line(0, -font.ascent, font.metrics.horizontalAdvance(text),
+                      font.ascent + font.descent);
+    result.local_bounds = line.united(font.metrics.boundingRect(text)).adjusted(-2, -2, 2, 2);
     return result;
 }
 
@@ -149,9 +149,9 @@ const TextSpriteCache::Style& TextSpriteCache::styleOf(const TextShape& shape)
     auto found = styles_.find(key);
     if (found == styles_.end()) {
         QFont font = screenFont(shape);
-        QFontMetricsF metrics(font);
+        MeasuredFont measures(font);
         const std::uint32_t number = layouts_.fontNumber(font.key().toStdString());
-        found = styles_.emplace(std::move(key), Style{std::move(font), std::move(metrics), number})
+        found = styles_.emplace(std::move(key), Style{std::move(font), std::move(measures), number})
                     .first;
     }
     return found->second;
@@ -174,7 +174,7 @@ void TextSpriteCache::drawDirectly(QPainter& painter, const TextShape& shape,
                                    const QTransform& placement)
 {
     const Style& style = styleOf(shape);
-    const LaidOut text = layOut(shape, placement, style.metrics, Bounds::Skip);
+    const LaidOut text = layOut(shape, placement, style.measures, Bounds::Skip);
     drawGlyphs(painter, style, shape, text.baseline);
 }
 
@@ -184,7 +184,7 @@ QImage TextSpriteCache::render(const TextShape& shape, const QTransform& placeme
                                const QRectF& limits, QPoint& at)
 {
     const Style& style = styleOf(shape);
-    const LaidOut text = layOut(shape, placement, style.metrics, Bounds::Measure);
+    const LaidOut text = layOut(shape, placement, style.measures, Bounds::Measure);
     const QRect area = text.baseline.mapRect(text.local_bounds).intersected(limits).toAlignedRect();
     if (area.isEmpty())
         return {};

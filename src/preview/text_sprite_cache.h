@@ -24,6 +24,19 @@ class QPainter;
 
 namespace ombrel::preview {
 
+// A font's metrics, with its ascent and descent read once: every text placed asks for
+// them, and QFontMetricsF looks the font up each time it is asked.
+struct MeasuredFont
+{
+    explicit MeasuredFont(const QFont& font)
+        : metrics(font), ascent(metrics.ascent()), descent(metrics.descent())
+    {}
+
+    QFontMetricsF metrics;
+    double ascent;
+    double descent;
+};
+
 // Draws text shapes for one repaint and keeps, for a text drawn again with the same shape
 // and placement (the same field in every copy), its pixels once laid out, so a repeat costs
 // one image blend instead of a new layout and rasterisation. A text seen only once is
@@ -66,7 +79,7 @@ private:
     struct Style
     {
         QFont font;
-        QFontMetricsF metrics;
+        MeasuredFont measures;
         std::uint32_t number; // names the font among the kept layouts
     };
 
