@@ -1,20 +1,19 @@
 // How long the editor takes from a keystroke to a painted frame, and from start to the
 // first painted frame. Runs offscreen; the printer address is a closed port on 127.0.0.1.
 
+#include "editor_application.h"
+#include "window_test_support.h"
+
 #include "editor/command_pane.h"
 #include "editor/copy_start_recorder.h"
-#include "editor/dialogs.h"
 #include "editor/editor_widgets.h"
 #include "editor/main_window.h"
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
-#include "model/memory_reuse.h"
 
 #include <QApplication>
-#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTcpServer>
 
 #include <benchmark/benchmark.h>
 
@@ -22,31 +21,10 @@
 
 namespace {
 
-using ombrel::editor::Dialogs;
 using ombrel::editor::EditorOptions;
 using ombrel::editor::MainWindow;
-
-class NoDialogs : public Dialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
-    bool confirmPrint(QPrinter&) override { return false; }
-    void showError(QWidget*, const QString&, const QString&) override {}
-};
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    ombrel::model::keepFreedMemoryForReuse(); // as the program does at start
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "editor_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives until the process ends
-}
+using ombrel::editor::test::CancellingDialogs;
+using ombrel::editor::test::loopbackOptions;
 
 // A key pressed and released on the widget, as the keyboard delivers it.
 void pressKey(QWidget* widget, int key, const QString& text = {})
@@ -64,39 +42,36 @@ void paintFrame()
     QApplication::processEvents();
 }
 
-EditorOptions loopbackOptions()
+// With the cursor at the end of `field`, types "X" and takes it out again by turns, each
+// keystroke followed by the frame it causes.
+void typeAndTakeBackInTurn(benchmark::State& state, QLineEdit* field)
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    EditorOptions options;
-    options.printer_address = "127.0.0.1";
-    options.printer_port = server.serverPort();
-    return options;
+    field->setFocus();
+    pressKey(field, Qt::Key_End);
+    QApplication::processEvents();
+
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            pressKey(field, Qt::Key_Backspace);
+        else
+            pressKey(field, Qt::Key_X, "X");
+        typed = !typed;
+        paintFrame();
+    }
 }
 
 // Type a letter into row 3's text and take it out again, alternately: each keystroke
 // regenerates the command text and the preview, then the window paints its next frame.
 void BM_KeystrokeToPaintedFrame(benchmark::State& state)
 {
-    ensureApplication();
-    NoDialogs dialogs;
+    startEditorApplication("editor_bench");
+    CancellingDialogs dialogs;
     MainWindow window(dialogs, loopbackOptions());
     window.runOpeningStep();
     window.findChild<QLineEdit*>("copies")->setText(QString::number(state.range(0)));
     auto* msg = window.findChild<QLineEdit*>("msg3");
-    msg->setFocus();
-    pressKey(msg, Qt::Key_End);
-    QApplication::processEvents();
-
-    bool typed = false;
-    for (auto _ : state) {
-        if (typed)
-            pressKey(msg, Qt::Key_Backspace);
-        else
-            pressKey(msg, Qt::Key_X, "X");
-        typed = !typed;
-        paintFrame();
-    }
+    typeAndTakeBackInTurn(state, msg);
     state.counters["copies"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_KeystrokeToPaintedFrame)
@@ -112,25 +87,13 @@ BENCHMARK(BM_KeystrokeToPaintedFrame)
 // field lays the whole text out again, and the pass and the preview carry it.
 void BM_KeystrokeInTheLongestText(benchmark::State& state)
 {
-    ensureApplication();
-    NoDialogs dialogs;
+    startEditorApplication("editor_bench");
+    CancellingDialogs dialogs;
     MainWindow window(dialogs, loopbackOptions());
     window.runOpeningStep();
     auto* msg = window.findChild<QLineEdit*>("msg3");
     msg->setText(QString(ombrel::editor::kMaxFieldTextLength - 1, QLatin1Char('W')));
-    msg->setFocus();
-    pressKey(msg, Qt::Key_End);
-    QApplication::processEvents();
-
-    bool typed = false;
-    for (auto _ : state) {
-        if (typed)
-            pressKey(msg, Qt::Key_Backspace);
-        else
-            pressKey(msg, Qt::Key_X, "X");
-        typed = !typed;
-        paintFrame();
-    }
+    typeAndTakeBackInTurn(state, msg);
     state.counters["characters"] = static_cast<double>(msg->text().size());
 }
 BENCHMARK(BM_KeystrokeInTheLongestText)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -139,7 +102,7 @@ BENCHMARK(BM_KeystrokeInTheLongestText)->Unit(benchmark::kMillisecond)->UseRealT
 // copy should not grow with the copies.
 void BM_CommandPaneShowsTheCommandText(benchmark::State& state)
 {
-    ensureApplication();
+    startEditorApplication("editor_bench");
     ombrel::model::TicketLayout layout = ombrel::model::demonstrationTicketLayout();
     layout.copies = std::to_string(state.range(0));
     ombrel::editor::CopyStartRecorder recorder(nullptr);
@@ -186,8 +149,8 @@ BENCHMARK(BM_CommandPaneShowsTheCommandText)
 // From creating the window to its first painted frame, the demonstration ticket drawn.
 void BM_StartupToFirstPaintedFrame(benchmark::State& state)
 {
-    ensureApplication();
-    NoDialogs dialogs;
+    startEditorApplication("editor_bench");
+    CancellingDialogs dialogs;
     const EditorOptions options = loopbackOptions();
     for (auto _ : state) {
         auto window = std::make_unique<MainWindow>(dialogs, options);

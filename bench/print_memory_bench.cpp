@@ -8,9 +8,10 @@
 // not they print. What PRINT adds is its own cost: the pass it runs first, the pane that
 // pass refills, and the job the printer link sends out while the event loop runs.
 
-#include "editor/dialogs.h"
+#include "editor_application.h"
+#include "window_test_support.h"
+
 #include "editor/main_window.h"
-#include "model/memory_reuse.h"
 
 #include <QAbstractSocket>
 #include <QApplication>
@@ -41,36 +42,14 @@ namespace {
 using ombrel::bench::resetPeakMemory;
 using ombrel::bench::statusKiB;
 
-using ombrel::editor::Dialogs;
 using ombrel::editor::EditorOptions;
 using ombrel::editor::MainWindow;
+using ombrel::editor::test::CancellingDialogs;
 
 constexpr int kConnectTimeoutMs = 10000;
 constexpr int kPassTimeoutMs = 120000;
 constexpr int kDeliveryTimeoutMs = 300000;
 const QString kWholeJobTaken = QStringLiteral("The printer took the whole job");
-
-class NoDialogs : public Dialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
-    bool confirmPrint(QPrinter&) override { return false; }
-    void showError(QWidget*, const QString&, const QString&) override {}
-};
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    ombrel::model::keepFreedMemoryForReuse(); // as the program does at start
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "print_memory_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives until the process ends
-}
 
 // The program keeps up to 128 MB of freed memory resident for the next pass to reuse. Left
 // there, what the pass before the press freed would look like memory in use, and the
@@ -165,13 +144,13 @@ double mib(double bytes)
 
 void BM_PrintPeakMemory(benchmark::State& state)
 {
-    ensureApplication();
+    startEditorApplication("print_memory_bench");
     const auto copies = static_cast<std::size_t>(state.range(0));
     DiscardingPrinter printer;
     EditorOptions options;
     options.printer_address = QStringLiteral("127.0.0.1");
     options.printer_port = printer.port();
-    NoDialogs dialogs;
+    CancellingDialogs dialogs;
     MainWindow window(dialogs, options);
     int passes = 0;
     QObject::connect(&window, &MainWindow::passFinished, [&passes] { ++passes; });

@@ -66,8 +66,9 @@ TEST(PaneParagraphs, LongRunsBreakIntoShortParagraphsWithoutLosingText)
             ASSERT_LE(p.end - p.start, kMaxParagraphBytes);
             joined.append(c.text, p.start, p.next - p.start);
             EXPECT_NE(c.text[p.start] & 0xC0, 0x80) << "a paragraph starts inside a character";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(paragraphs.previousStart(p.start), all[i - 1].start);
+            }
             EXPECT_EQ(paragraphs.containing((p.start + p.end) / 2), p);
         }
         EXPECT_TRUE(joined == c.text);

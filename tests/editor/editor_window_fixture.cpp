@@ -1,28 +1,16 @@
 #include "editor_window_fixture.h"
 
 #include <QApplication>
-#include <QHostAddress>
 #include <QLineEdit>
-#include <QTcpServer>
 #include <QTest>
 
 namespace ombrel::editor::test {
 
-EditorOptions loopbackOptions()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        ADD_FAILURE() << "cannot listen on 127.0.0.1";
-    EditorOptions options;
-    options.printer_address = QStringLiteral("127.0.0.1");
-    options.printer_port = server.serverPort();
-    server.close();
-    return options;
-}
-
 void EditorWindowTest::SetUp()
 {
-    window = std::make_unique<MainWindow>(dialogs, loopbackOptions());
+    const EditorOptions options = loopbackOptions();
+    ASSERT_NE(options.printer_port, 0) << "cannot listen on 127.0.0.1";
+    window = std::make_unique<MainWindow>(dialogs, options);
     passSpy = std::make_unique<QSignalSpy>(window.get(), &MainWindow::passFinished);
     window->runOpeningStep();
     QApplication::setActiveWindow(window.get());

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "window_test_support.h"
+
 #include "editor/command_pane.h"
-#include "editor/dialogs.h"
 #include "editor/main_window.h"
 
 #include <QSignalSpy>
@@ -11,20 +12,6 @@
 #include <memory>
 
 namespace ombrel::editor::test {
-
-// Answers every dialog as if the user cancelled it.
-class CancellingDialogs : public Dialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
-    bool confirmPrint(QPrinter&) override { return false; }
-    void showError(QWidget*, const QString&, const QString&) override {}
-};
-
-// A printer address on this machine where nothing listens: a port that was free a moment
-// ago on 127.0.0.1.
-EditorOptions loopbackOptions();
 
 // A window that has run its opening step, with a counter of its generation passes.
 class EditorWindowTest : public ::testing::Test

@@ -1,3 +1,5 @@
+#include "window_test_support.h"
+
 #include "editor/command_pane.h"
 #include "editor/dialogs.h"
 #include "editor/main_window.h"
@@ -12,12 +14,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,17 +69,6 @@ private:
     }
 };
 
-// A port on 127.0.0.1 where nothing listens, so the window's printer link fails at once.
-editor::EditorOptions loopbackOptions()
-{
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    editor::EditorOptions options;
-    options.printer_address = QStringLiteral("127.0.0.1");
-    options.printer_port = server.serverPort();
-    return options;
-}
-
 QString testFile(const char* name)
 {
     return QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name);
@@ -115,7 +104,9 @@ protected:
 
     std::unique_ptr<editor::MainWindow> openWindow()
     {
-        auto opened = std::make_unique<editor::MainWindow>(dialogs, loopbackOptions());
+        const editor::EditorOptions options = editor::test::loopbackOptions();
+        EXPECT_NE(options.printer_port, 0) << "cannot listen on 127.0.0.1";
+        auto opened = std::make_unique<editor::MainWindow>(dialogs, options);
         opened->runOpeningStep();
         return opened;
     }

@@ -3,6 +3,8 @@
 
 #include "cli_process.h"
 
+#include "window_test_support.h"
+
 #include "editor/command_pane.h"
 #include "editor/dialogs.h"
 #include "editor/main_window.h"
@@ -10,12 +12,10 @@
 #include "model/demonstration_ticket.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -52,17 +52,6 @@ private:
         return file;
     }
 };
-
-// A printer address on 127.0.0.1 where nothing listens.
-editor::EditorOptions loopbackOptions()
-{
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    editor::EditorOptions options;
-    options.printer_address = QStringLiteral("127.0.0.1");
-    options.printer_port = server.serverPort();
-    return options;
-}
 
 model::FieldRow field(int row, int column, const char* font, const char* height, const char* width,
                       const char* rot, std::string msg)
@@ -162,7 +151,9 @@ protected:
     std::unique_ptr<editor::MainWindow> restoredWindow(const QString& layout,
                                                        const QString& copies = "1")
     {
-        auto window = std::make_unique<editor::MainWindow>(dialogs, loopbackOptions());
+        const editor::EditorOptions options = editor::test::loopbackOptions();
+        EXPECT_NE(options.printer_port, 0) << "cannot listen on 127.0.0.1";
+        auto window = std::make_unique<editor::MainWindow>(dialogs, options);
         window->runOpeningStep();
         window->findChild<QLineEdit*>("copies")->setText(copies);
         dialogs.files.push_back(layout);

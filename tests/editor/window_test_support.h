@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/dialogs.h"
+#include "editor/editor_options.h"
+
+namespace ombrel::editor::test {
+
+// Answers every dialog as if the user cancelled it.
+class CancellingDialogs : public Dialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
+    bool confirmPrint(QPrinter&) override { return false; }
+    void showError(QWidget*, const QString&, const QString&) override {}
+};
+
+// A printer address on this machine where nothing listens: a port that was free a moment
+// ago on 127.0.0.1, so the window's connection is refused at once. The port is 0 when no
+// port could be had.
+EditorOptions loopbackOptions();
+
+} // namespace ombrel::editor::test
