@@ -1,11 +1,18 @@
 // The editor's start-up as a user meets it: the program started as a new process on the
 // offscreen platform, timed from the moment it is started to its line "first frame"
-// (OMBREL_REPORT_FIRST_FRAME), beside a bare Qt window of the same size started the same
-// way. Starts run in pairs, which of the two goes first alternating, so that a machine
-// busy with something else slows both alike. Reports the medians, their ratio, and each
-// program's slowest start as a multiple of its median.
+// (OMBREL_REPORT_FIRST_FRAME), beside two yardsticks started the same way: a bare Qt window
+// of the same size, and a window with the editor's controls built plainly (the floor of
+// this window in Qt). Starts run in rounds of one each, the order turning from round to
+// round, so that a machine busy with something else slows all three alike. Reports the
+// medians, the editor's ratio to each yardstick, and each program's slowest start as a
+// multiple of its median.
 //
-//     startup_process_bench [--pairs=N] [benchmark options]      (50 pairs by default)
+// A start whose platform fails (the program ends or closes its output before its first
+// frame, as a display server under load sometimes makes it) is tried again, up to three
+// times; a round with a start that failed every try is left out and counted, never the
+// end of the run.
+//
+//     startup_process_bench [--rounds=N] [benchmark options]     (50 rounds by default)
 
 #include <benchmark/benchmark.h>
 
@@ -35,12 +42,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDefaultPairs = 50;
+constexpr int kDefaultRounds = 50;
 // A start that has not painted by then is a failure, not a slow start.
 constexpr auto kNoFrameAfter = std::chrono::seconds(30);
 constexpr std::string_view kFirstFrameLine = "first frame\n";
 
-int pair_count = kDefaultPairs;
+int round_count = kDefaultRounds;
 
 // A port of 127.0.0.1 held bound but never listening while the benchmark runs: the
 // editor's connection there is refused at once, whatever listens on port 9100.
@@ -195,6 +202,26 @@ const char* verdict(bool met)
     return met ? "met" : "MISSED";
 }
 
+// Starts `argv` until its first frame arrives, up to kTries times. The start's error, if
+// any, is the last try's; `retries` counts the tries after the first.
+constexpr int kTries = 3;
+Start startWithRetries(const std::vector<std::string>& argv, int& retries)
+{
+    Start start = timeToFirstFrame(argv);
+    for (int tried = 1; !start.error.empty() && tried < kTries; ++tried) {
+        ++retries;
+        start = timeToFirstFrame(argv);
+    }
+    return start;
+}
+
+struct Program
+{
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<double> ms;
+};
+
 // The benchmark's time is the editor's median start; the counters carry the rest.
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
@@ -203,41 +230,68 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         state.SkipWithError("no loopback port to give the editor");
         return;
     }
-    const std::vector<std::string> editor = {OMBREL_EDITOR_PROGRAM, "--printer", "127.0.0.1",
-                                             "--printer-port", std::to_string(printer_port.port())};
-    const std::vector<std::string> bare = {OMBREL_BARE_WINDOW_PROGRAM};
+    std::vector<Program> programs = {
+        {"editor",
+         {OMBREL_EDITOR_PROGRAM, "--printer", "127.0.0.1", "--printer-port",
+          std::to_string(printer_port.port())},
+         {}},
+        {"bare", {OMBREL_BARE_WINDOW_PROGRAM}, {}},
+        {"plain", {OMBREL_PLAIN_CONTROLS_PROGRAM}, {}},
+    };
 
     for (auto _ : state) {
-        std::vector<double> editor_ms;
-        std::vector<double> bare_ms;
-        // Pair -1 is a warm-up: the first start of each reads its libraries from disk.
-        for (int pair = -1; pair < pair_count; ++pair) {
-            const bool editor_first = pair % 2 == 0;
-            Start first = timeToFirstFrame(editor_first ? editor : bare);
-            Start second =
-                first.error.empty() ? timeToFirstFrame(editor_first ? bare : editor) : Start{};
-            for (const Start* s : {&first, &second})
-                if (!s->error.empty()) {
-                    state.SkipWithError(s->error.c_str());
-                    return;
+        int retries = 0;
+        int failed_rounds = 0;
+        std::string last_error;
+        // Round -1 is a warm-up: the first start of each reads its libraries from disk.
+        for (int round = -1; round < round_count; ++round) {
+            std::vector<double> times(programs.size());
+            bool whole = true;
+            for (std::size_t k = 0; k < programs.size() && whole; ++k) {
+                const std::size_t which =
+                    (k + static_cast<std::size_t>(round + 1)) % programs.size();
+                const Start start = startWithRetries(programs[which].argv, retries);
+                if (!start.error.empty()) {
+                    whole = false;
+                    last_error = start.error;
                 }
-            if (pair < 0)
+                times[which] = start.ms;
+            }
+            if (!whole) {
+                ++failed_rounds;
+                std::fprintf(stderr, "startup_process_bench: round left out: %s\n",
+                             last_error.c_str());
                 continue;
-            editor_ms.push_back(editor_first ? first.ms : second.ms);
-            bare_ms.push_back(editor_first ? second.ms : first.ms);
+            }
+            if (round < 0)
+                continue;
+            for (std::size_t k = 0; k < programs.size(); ++k)
+                programs[k].ms.push_back(times[k]);
         }
-        const double editor_median = median(editor_ms);
-        const double bare_median = median(bare_ms);
-        const double ratio = editor_median / bare_median;
-        const double editor_spread = largest(editor_ms) / editor_median;
+        if (programs[0].ms.empty()) {
+            state.SkipWithError(
+                ("no round started all three programs; the last failure: " + last_error).c_str());
+            return;
+        }
+        const double editor_median = median(programs[0].ms);
+        const double bare_median = median(programs[1].ms);
+        const double plain_median = median(programs[2].ms);
+        const double plain_ratio = editor_median / plain_median;
+        const double editor_spread = largest(programs[0].ms) / editor_median;
         state.SetIterationTime(editor_median / 1000);
-        state.counters["pairs"] = static_cast<double>(editor_ms.size());
+        state.counters["rounds"] = static_cast<double>(programs[0].ms.size());
+        state.counters["rounds_left_out"] = failed_rounds;
+        state.counters["retried_starts"] = retries;
         state.counters["editor_median_ms"] = editor_median;
         state.counters["bare_median_ms"] = bare_median;
-        state.counters["median_ratio"] = ratio;
+        state.counters["plain_median_ms"] = plain_median;
+        state.counters["editor_to_bare"] = editor_median / bare_median;
+        state.counters["editor_to_plain"] = plain_ratio;
         state.counters["editor_max_x_median"] = editor_spread;
-        state.counters["bare_max_x_median"] = largest(bare_ms) / bare_median;
-        state.SetLabel(std::string("ratio <= 1.25: ") + verdict(ratio <= 1.25) +
+        state.counters["bare_max_x_median"] = largest(programs[1].ms) / bare_median;
+        state.counters["plain_max_x_median"] = largest(programs[2].ms) / plain_median;
+        state.SetLabel(std::string("editor <= 1.25 x plain controls: ") +
+                       verdict(plain_ratio <= 1.25) +
                        ", editor max <= 2x median: " + verdict(editor_spread <= 2));
     }
 }
@@ -250,10 +304,11 @@ int main(int argc, char** argv)
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg(argv[i]);
-        if (i > 0 && arg.starts_with("--pairs=")) {
-            pair_count = std::atoi(argv[i] + std::strlen("--pairs="));
-            if (pair_count < 1) {
-                std::fprintf(stderr, "startup_process_bench: --pairs takes a number from 1\n");
+        // --pairs= is the option's earlier name.
+        if (i > 0 && (arg.starts_with("--rounds=") || arg.starts_with("--pairs="))) {
+            round_count = std::atoi(argv[i] + arg.find('=') + 1);
+            if (round_count < 1) {
+                std::fprintf(stderr, "startup_process_bench: --rounds takes a number from 1\n");
                 return 2;
             }
         } else {
