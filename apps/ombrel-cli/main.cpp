@@ -6,14 +6,14 @@
 #include "exit_code.h"
 #include "toolkit_program.h"
 
+#include "ombrel_version.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace {
 
 using namespace ombrel::cli;
-
-constexpr const char* kVersion = "0.0.5";
 
 QString overview()
 {
@@ -53,7 +53,7 @@ int dispatch(const QStringList& arguments)
         return kSuccess;
     }
     if (command == "--version") {
-        printOut(QStringLiteral("ombrel-cli %1\n").arg(kVersion));
+        printOut(QStringLiteral("ombrel-cli %1\n").arg(QLatin1String(ombrel::kVersion)));
         return kSuccess;
     }
     printError(

@@ -16,19 +16,22 @@ namespace ombrel::cli {
 
 namespace {
 
-// Beside this program's own file, wherever it was started from.
-std::filesystem::path toolkitPath()
+// Where the toolkit program may lie, relative to this program's own folder wherever it was
+// started from: in ombrel's folder under libexec once installed, beside this program in the
+// build tree.
+std::vector<std::filesystem::path> toolkitPlaces()
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : self.parent_path()) / kToolkitProgram;
+    const std::filesystem::path home = error ? std::filesystem::path(".") : self.parent_path();
+    return {(home / OMBREL_TOOLKIT_FROM_BINDIR / kToolkitProgram).lexically_normal(),
+            home / kToolkitProgram};
 }
 
 } // namespace
 
 int runInToolkitProgram(const QString& command, const QStringList& arguments)
 {
-    const std::filesystem::path path = toolkitPath();
     std::vector<QByteArray> texts{QByteArray(kToolkitProgram), command.toLocal8Bit()};
     for (const QString& argument : arguments)
         texts.push_back(argument.toLocal8Bit());
@@ -39,11 +42,15 @@ int runInToolkitProgram(const QString& command, const QStringList& arguments)
 
     std::fflush(stdout);
     std::fflush(stderr);
-    execv(path.c_str(), argv.data());
+    QStringList failures;
+    for (const std::filesystem::path& path : toolkitPlaces()) {
+        execv(path.c_str(), argv.data());
+        failures << QStringLiteral("%1: %2").arg(QFile::decodeName(path.c_str()),
+                                                 QString::fromLocal8Bit(std::strerror(errno)));
+    }
     printError(QStringLiteral("ombrel-cli %1: this installation lacks its part that sends and "
-                              "draws (%2: %3), so \"%1\" cannot run\n")
-                   .arg(command, QFile::decodeName(path.c_str()),
-                        QString::fromLocal8Bit(std::strerror(errno))));
+                              "draws (%2), so \"%1\" cannot run\n")
+                   .arg(command, failures.join(QStringLiteral("; "))));
     return kNotInThisBuild;
 }
 

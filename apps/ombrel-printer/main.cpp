@@ -3,6 +3,7 @@
 // them as they arrive.
 
 #include "listen_address.h"
+#include "ombrel_version.h"
 #include "simulator/ticket_files.h"
 #include "simulator/ticket_printer.h"
 #include "simulator/ticket_server.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv)
         "could not be read, a file not written or the address not listened on, 2 for a\n"
         "wrong command line.");
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption render("render", "Print the job in file JOB, or standard input for -.",
                                     "JOB");
     const QCommandLineOption listenOption(
@@ -211,6 +213,10 @@ int main(int argc, char** argv)
     if (parser.isSet(helpOption)) {
         std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "ombrel-printer")),
                    stdout);
+        return EXIT_SUCCESS;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("ombrel-printer %s\n", kVersion);
         return EXIT_SUCCESS;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -7,6 +7,7 @@
 #include "editor/main_window.h"
 #include "editor/qt_dialogs.h"
 #include "model/memory_reuse.h"
+#include "ombrel_version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -43,12 +44,14 @@ int main(int argc, char** argv)
 {
     ombrel::model::keepFreedMemoryForReuse();
     QCoreApplication::setApplicationName("ombrel");
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(ombrel::kVersion));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Ombrel ticket designer: lays out a ticket, shows its printer commands and a preview,\n"
         "and sends it to a network ticket printer on TCP port 9100.");
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption printerOption(
         "printer",
         QStringLiteral("Printer address the window starts with and connects to, also used when "
@@ -63,10 +66,14 @@ int main(int argc, char** argv)
     QCommandLineOption printerPortOption("printer-port", "Printer TCP port.", "PORT");
     printerPortOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(printerPortOption);
+    // The command line is read before the toolkit starts, so that --version answers at once
+    // and --help also answers without a display.
+    const bool parsed = parser.parse(arguments(argc, argv));
+    if (parsed && parser.isSet(versionOption)) {
+        std::printf("ombrel %s\n", ombrel::kVersion);
+        return EXIT_SUCCESS;
+    }
     if (!hasDisplay()) {
-        // Without a display the toolkit cannot start; the command line is read here so
-        // that --help still answers.
-        const bool parsed = parser.parse(arguments(argc, argv));
         if (parsed && parser.isSet(helpOption)) {
             std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "ombrel")),
                        stdout);
