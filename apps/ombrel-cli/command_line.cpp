@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "files/interrupt_cleanup.h"
 #include "model/memory_reuse.h"
 
 #include <cstdio>
@@ -28,6 +29,7 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 int runProgram(int argc, char** argv, int (*dispatch)(const QStringList& arguments))
 {
     model::keepFreedMemoryForReuse();
+    files::InterruptCleanup::install();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

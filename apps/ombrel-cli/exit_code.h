@@ -13,7 +13,7 @@ enum ExitCode : int
     kNoPrinter = 4,      // the printer could not be reached; nothing was sent
     kJobCut = 5,         // the job stopped part-way; part of it may have printed
     kNotInThisBuild = 6, // the sub-command is not part of this build
-    kNotPrinted = 7,     // a print queue holds the job, or gave up on it
+    kNotPrinted = 7,     // a print queue holds the job, gave up on it, or did not print it in time
 };
 
 // The exit codes as --help lists them.
@@ -22,10 +22,12 @@ inline constexpr const char* kExitCodeHelp =
     "  0  success (lint: nothing found)\n"
     "  1  lint found something that will print wrong\n"
     "  2  wrong command line, or a layout or data file that cannot be used\n"
-    "  3  the output could not be written (nothing was written)\n"
+    "  3  the output could not be written (nothing was written; a pipe or a device may\n"
+    "     hold part of it)\n"
     "  4  the printer could not be reached (nothing was sent)\n"
     "  5  the job stopped part-way (part of it may have printed)\n"
     "  6  the sub-command is not part of this build\n"
-    "  7  send --queue: the queue holds the job (--wait), or gave up on it or cancelled it\n";
+    "  7  send --queue: the queue holds the job (--wait), gave up on it or cancelled it, or\n"
+    "     did not report it printed within --timeout (--wait)\n";
 
 } // namespace ombrel::cli

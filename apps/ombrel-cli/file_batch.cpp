@@ -1,107 +1,57 @@
 #include "file_batch.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include "job_output.h"
 
-#include <cerrno>
+#include "files/output_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace ombrel::cli {
 
-namespace {
-
-// A new file's permissions, as the process's umask makes them for any file it creates; a
-// temporary file is made readable by its owner only.
-QFileDevice::Permissions newFilePermissions()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions permissions;
-    const std::pair<mode_t, QFileDevice::Permission> bits[] = {
-        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner},
-        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
-        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther},
-    };
-    for (const auto& [bit, permission] : bits) {
-        if (mode & bit)
-            permissions |= permission;
-    }
-    if (permissions & QFileDevice::ReadOwner)
-        permissions |= QFileDevice::ReadUser;
-    if (permissions & QFileDevice::WriteOwner)
-        permissions |= QFileDevice::WriteUser;
-    return permissions;
-}
-
-} // namespace
-
 FileBatch::FileBatch() = default;
 
-FileBatch::~FileBatch()
-{
-    current_.reset();
-    for (const Pending& file : files_)
-        QFile::remove(file.temporary);
-}
+FileBatch::~FileBatch() = default;
 
-QIODevice& FileBatch::begin(const QString& path)
+void FileBatch::add(const QString& path, std::string_view bytes)
 {
-    closeCurrent();
-    current_path_ = path;
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw failure(QStringLiteral("it is a folder"));
-    const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir())
-        throw failure(
-            QStringLiteral("there is no folder %1").arg(QDir::toNativeSeparators(folder)));
-    current_ = std::make_unique<QTemporaryFile>(folder + "/." + info.fileName() + ".XXXXXX");
-    current_->setAutoRemove(false);
-    if (!current_->open())
-        throw failure(current_->errorString());
-    files_.push_back({current_->fileName(), info.absoluteFilePath()});
-    return *current_;
-}
-
-void FileBatch::closeCurrent()
-{
-    if (!current_)
-        return;
-    current_->close();
-    const bool failed = current_->error() != QFileDevice::NoError;
-    const QString reason = current_->errorString();
-    current_.reset();
-    if (failed)
-        throw failure(reason);
+    std::unique_ptr<files::OutputFile> file;
+    bool replacesWhole = true;
+    try {
+        if (isStandardOutput(path)) {
+            std::fflush(stdout);
+            file = std::make_unique<files::OutputFile>(files::OutputFile::StandardOutput{});
+        } else {
+            const std::string folder =
+                QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
+            if (folders_cleaned_.insert(folder).second)
+                files::removeLeftoverTemporaries(folder);
+            file = std::make_unique<files::OutputFile>(QFile::encodeName(path).toStdString());
+        }
+        replacesWhole = file->replacesWhole();
+        file->write(bytes);
+        file->finish();
+    } catch (const files::OutputError& error) {
+        throw outputFailure(isStandardOutput(path) ? QStringLiteral("standard output") : path,
+                            QString::fromLocal8Bit(error.what()), replacesWhole);
+    }
+    files_.push_back(std::move(file));
 }
 
 void FileBatch::commit()
 {
-    closeCurrent();
-    const QFileDevice::Permissions permissions = newFilePermissions();
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        const Pending& file = files_[i];
-        QFile::setPermissions(file.temporary, permissions);
-        // rename() replaces an existing file in one step.
-        if (std::rename(QFile::encodeName(file.temporary).constData(),
-                        QFile::encodeName(file.final).constData()) != 0) {
-            current_path_ = file.final;
-            const CliError error = failure(QString::fromLocal8Bit(std::strerror(errno)));
-            files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
-            throw error;
+    for (std::unique_ptr<files::OutputFile>& file : files_) {
+        try {
+            file->place();
+        } catch (const files::OutputError& error) {
+            throw outputFailure(QFile::decodeName(error.path().c_str()),
+                                QString::fromLocal8Bit(error.what()), true);
         }
+        file.reset();
     }
     files_.clear();
-}
-
-CliError FileBatch::failure(const QString& reason) const
-{
-    return {kOutputFailed, QStringLiteral("%1: cannot be written: %2; nothing was written")
-                               .arg(current_path_, reason)};
 }
 
 } // namespace ombrel::cli

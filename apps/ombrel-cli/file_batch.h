@@ -5,16 +5,22 @@
 #include <QString>
 
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
-class QIODevice;
-class QTemporaryFile;
+namespace ombrel::files {
+class OutputFile;
+}
 
 namespace ombrel::cli {
 
 // Output files that appear together or not at all: each is written beside its place under
 // a temporary name, and commit() puts them all in place at the end of the run. Files not
-// committed are removed, so a run that fails changes nothing.
+// committed are removed, so a run that fails, or is stopped with Ctrl-C, changes nothing;
+// what a killed run left is removed by the next run that writes into the same folder. "-"
+// is standard output, and a pipe or a device is written into (see files::OutputFile).
 class FileBatch
 {
 public:
@@ -23,26 +29,14 @@ public:
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
 
-    // Begins the file that will be at `path`, closing the one before. Throws CliError
-    // (kOutputFailed).
-    QIODevice& begin(const QString& path);
+    // Writes the file that will be at `path`. Throws CliError (kOutputFailed).
+    void add(const QString& path, std::string_view bytes);
     // Puts every file in its place. Throws CliError (kOutputFailed).
     void commit();
 
-    // A write to the device from begin() failed: the error for the file.
-    CliError failure(const QString& reason) const;
-
 private:
-    void closeCurrent();
-
-    struct Pending
-    {
-        QString temporary;
-        QString final;
-    };
-    std::vector<Pending> files_;
-    std::unique_ptr<QTemporaryFile> current_;
-    QString current_path_;
+    std::vector<std::unique_ptr<files::OutputFile>> files_;
+    std::set<std::string> folders_cleaned_;
 };
 
 } // namespace ombrel::cli

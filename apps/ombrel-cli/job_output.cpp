@@ -1,58 +1,64 @@
 #include "job_output.h"
 
-#include <cerrno>
-#include <cstring>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace ombrel::cli {
-
-namespace {
 
 bool isStandardOutput(const QString& path)
 {
     return path.isEmpty() || path == QStringLiteral("-");
 }
 
-} // namespace
+CliError outputFailure(const QString& path, const QString& reason, bool replacesWhole)
+{
+    return {kOutputFailed, QStringLiteral("%1: cannot be written: %2; %3")
+                               .arg(path, reason,
+                                    replacesWhole ? QStringLiteral("nothing was written")
+                                                  : QStringLiteral("what went out before that "
+                                                                   "is incomplete"))};
+}
 
 JobOutput::JobOutput(const QString& path) : path_(path)
 {
-    if (isStandardOutput(path))
-        return;
-    file_ = std::make_unique<QSaveFile>(path);
-    if (!file_->open(QIODevice::WriteOnly))
-        throw failure(file_->errorString());
+    try {
+        if (isStandardOutput(path)) {
+            path_ = QStringLiteral("standard output");
+            std::fflush(stdout);
+            file_ = std::make_unique<files::OutputFile>(files::OutputFile::StandardOutput{});
+        } else {
+            files::removeLeftoverTemporaries(
+                QFile::encodeName(QFileInfo(path).absolutePath()).toStdString());
+            file_ = std::make_unique<files::OutputFile>(QFile::encodeName(path).toStdString());
+        }
+    } catch (const files::OutputError& error) {
+        throw outputFailure(path_, QString::fromLocal8Bit(error.what()), true);
+    }
 }
 
 void JobOutput::write(std::string_view bytes)
 {
-    if (bytes.empty())
-        return;
-    if (!file_) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-            throw failure(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
+    try {
+        file_->write(bytes);
+    } catch (const files::OutputError& error) {
+        throw failure(error);
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file_->write(bytes.data(), size) != size)
-        throw failure(file_->errorString());
 }
 
 void JobOutput::commit()
 {
-    if (!file_) {
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
-            throw failure(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
+    try {
+        file_->commit();
+    } catch (const files::OutputError& error) {
+        throw failure(error);
     }
-    if (!file_->commit())
-        throw failure(file_->errorString());
 }
 
-CliError JobOutput::failure(const QString& reason) const
+CliError JobOutput::failure(const files::OutputError& error) const
 {
-    const QString name = file_ ? path_ : QStringLiteral("standard output");
-    return {kOutputFailed,
-            QStringLiteral("%1: cannot be written: %2; nothing was written").arg(name, reason)};
+    return outputFailure(path_, QString::fromLocal8Bit(error.what()), file_->replacesWhole());
 }
 
 } // namespace ombrel::cli

@@ -2,18 +2,18 @@
 
 #include "cli_error.h"
 
-#include <QSaveFile>
+#include "files/output_file.h"
+
 #include <QString>
 
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
 namespace ombrel::cli {
 
 // Where a job's bytes go as they are made: standard output, or a file that appears only
-// when the whole job is in it. The file is written beside its place and put there by
-// commit(); a run that fails before commit() leaves whatever was there before untouched.
+// when the whole job is in it (see files::OutputFile). A run that fails before commit()
+// leaves whatever was there before untouched; a pipe or a device is written into.
 class JobOutput
 {
 public:
@@ -27,10 +27,17 @@ public:
     void commit();
 
 private:
-    CliError failure(const QString& reason) const;
+    CliError failure(const files::OutputError& error) const;
 
     QString path_;
-    std::unique_ptr<QSaveFile> file_; // none for standard output
+    std::unique_ptr<files::OutputFile> file_;
 };
+
+// The error of an output that could not be written, in the command line's words: whether
+// anything of it remains depends on whether the output was replaced whole.
+CliError outputFailure(const QString& path, const QString& reason, bool replacesWhole);
+
+// True when `path` means standard output.
+bool isStandardOutput(const QString& path);
 
 } // namespace ombrel::cli

@@ -12,6 +12,7 @@
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
 
+#include <QBuffer>
 #include <QCommandLineOption>
 #include <QFileInfo>
 #include <QImage>
@@ -86,7 +87,8 @@ int runPreviewCommand(const QStringList& arguments)
             .arg(TicketOptionSet::kMergeHelp, kExitCodeHelp));
     commandLine.addArgument("LAYOUT", "A layout file as the window saves it, or - for standard "
                                       "input.");
-    const QCommandLineOption output({"o", "output"}, "The PNG image to write.", "FILE.png");
+    const QCommandLineOption output({"o", "output"},
+                                    "The PNG image to write; - for standard output.", "FILE.png");
     const QCommandLineOption transparent("transparent",
                                          "Leaves the background transparent, as in the window.");
     commandLine.addOption(output);
@@ -103,6 +105,10 @@ int runPreviewCommand(const QStringList& arguments)
         model::TicketLayout layout = readLayout(commandLine.positional()[0]);
         takeGraphicSize(layout);
         TicketRun run(layout, options);
+        if (path == QStringLiteral("-") && run.passCount() > 1)
+            throw commandLine.usageError(
+                QStringLiteral("-o - writes one image, and this run makes %1: name a file")
+                    .arg(countText(run.passCount())));
 
         const DrawingToolkit toolkit;
 
@@ -110,9 +116,15 @@ int runPreviewCommand(const QStringList& arguments)
         ProgressLine progress("ombrel-cli preview");
         while (run.next()) {
             const QImage image = drawPreview(run, commandLine.isSet(transparent));
-            QIODevice& file = images.begin(imagePath(path, run.passesBegun(), run.passCount()));
-            if (!image.save(&file, "PNG"))
-                throw images.failure(file.errorString());
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG"))
+                throw CliError{
+                    kOutputFailed,
+                    QStringLiteral("%1: the image cannot be made; nothing was written").arg(path)};
+            images.add(imagePath(path, run.passesBegun(), run.passCount()),
+                       std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
             if (progress.due())
                 progress.show(QStringLiteral("image %1 of %2")
                                   .arg(countText(run.passesBegun()), countText(run.passCount())));

@@ -10,11 +10,11 @@
 
 #include "model/numeric_value.h"
 #include "model/slider_limits.h"
+#include "simulator/ticket_files.h"
 #include "simulator/ticket_printer.h"
 
 #include <QCommandLineOption>
 #include <QDir>
-#include <QImageWriter>
 
 #include <cstdio>
 
@@ -48,11 +48,7 @@ void writeTicket(FileBatch& images, const QDir& dir, const simulator::RenderedTi
 {
     const QString path =
         dir.filePath(QStringLiteral("ticket-%1.png").arg(ticket.number, 6, 10, QLatin1Char('0')));
-    QImageWriter writer(&images.begin(path), "png");
-    // The pictures are one bit a dot, as the simulator writes them.
-    writer.setCompression(1);
-    if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)))
-        throw images.failure(writer.errorString());
+    images.add(path, simulator::ticketPng(ticket));
     for (const jobreader::Warning& warning : ticket.warnings)
         std::fprintf(stderr, "ombrel-cli render: ticket %llu, byte %llu: %s\n",
                      static_cast<unsigned long long>(ticket.number),

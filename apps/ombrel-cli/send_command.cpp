@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "layout_input.h"
 #include "printer_address.h"
+#include "progress_line.h"
 #include "send_session.h"
 #include "ticket_run.h"
 
@@ -52,8 +53,10 @@ constexpr const char* kQueueDetails =
     "takes is said on standard output with its number. Without --wait the run ends once the\n"
     "queue has the jobs, held ones included (said on standard error); with --wait it ends when\n"
     "CUPS reports each job completed, and fails (exit status 7) for a job held, aborted or\n"
-    "cancelled. A queue that refuses the job, or a server that cannot be reached, gets\n"
-    "nothing (exit status 4).\n";
+    "cancelled, or one that CUPS has not reported done within --timeout seconds: it is left\n"
+    "in the queue, and the error says what the queue last said of it and its printer.\n"
+    "On a terminal, what the queue says shows while the run waits. A queue that refuses the\n"
+    "job, or a server that cannot be reached, gets nothing (exit status 4).\n";
 
 constexpr const char* kSendDetails =
     "The job goes to TCP port 9100 of the printer unless ADDRESS:PORT says otherwise (an IPv6\n"
@@ -134,13 +137,24 @@ std::optional<CliError> sendToQueue(const printer::PrintQueueSettings& settings,
                         .arg(countText(tickets_taken), countText(run.ticketCount()));
         return CliError{code, text};
     };
+    // On a terminal, what the queue says of a job that is waited for.
+    ProgressLine waiting("ombrel-cli send");
     while (run.next()) {
         const model::PrintJob job = run.runPass().print_info;
         if (job.empty())
             continue; // a record that asks for no tickets
-        const printer::PrintQueueReport report = client.send(job);
+        const printer::PrintQueueReport report = client.send(job, {}, [&](const QString& said) {
+            if (waiting.due())
+                waiting.show(queue + ": " + said);
+        });
+        waiting.clear();
         switch (report.result) {
         case Result::Queued:
+            // Waited for, a job that is only queued did not print within the time, or how
+            // it ended is not known.
+            if (settings.wait_until_done)
+                return failed(kNotPrinted, report.message);
+            [[fallthrough]];
         case Result::Completed:
             std::fprintf(stdout, "%s\n", qPrintable(report.message));
             tickets_taken += static_cast<std::int64_t>(job.ticketCount());
@@ -187,7 +201,8 @@ int runSendCommand(const QStringList& arguments)
     const QCommandLineOption timeoutOption(
         "timeout",
         "Gives up when the printer has not answered, or has taken nothing, for this many "
-        "seconds (default 30).",
+        "seconds (default 30); with --wait, also the longest wait for a queued job to be "
+        "printed.",
         "SECONDS");
     const QCommandLineOption queueOption("queue", "The CUPS print queue to hand the job to.",
                                          "NAME");
@@ -226,6 +241,7 @@ int runSendCommand(const QStringList& arguments)
             if (commandLine.positional()[0] != QStringLiteral("-") && !layout_name.isEmpty())
                 queue.title = layout_name;
             queue.timeouts.silence = std::chrono::milliseconds(send.timeout_ms);
+            queue.wait_limit = std::chrono::milliseconds(send.timeout_ms);
             queue.timeouts.connect =
                 std::min(queue.timeouts.connect, std::chrono::milliseconds(send.timeout_ms));
             send.destination = queue;

@@ -2,6 +2,7 @@
 // standard input (--render) or from TCP connections (--listen), and with --window shows
 // them as they arrive.
 
+#include "files/interrupt_cleanup.h"
 #include "listen_address.h"
 #include "ombrel_version.h"
 #include "simulator/ticket_files.h"
@@ -164,6 +165,9 @@ int listen(const Options& options, TicketOutput& output, QCoreApplication& app)
     printLine(stderr, QStringLiteral("ombrel-printer: listening on %1:%2")
                           .arg(options.listen.host.toString())
                           .arg(server.port()));
+    QObject::connect(&server, &simulator::TicketServer::warning, &app, [](const QString& message) {
+        printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(message));
+    });
     if (options.once)
         QObject::connect(&server, &simulator::TicketServer::connectionEnded, &app,
                          [&app] { app.quit(); });
@@ -175,6 +179,7 @@ int listen(const Options& options, TicketOutput& output, QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
+    files::InterruptCleanup::install();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Ombrel printer: a simulated network ticket printer. It prints the tickets of a job\n"

@@ -6,6 +6,7 @@
 #include "editor/editor_options.h"
 #include "editor/main_window.h"
 #include "editor/qt_dialogs.h"
+#include "files/interrupt_cleanup.h"
 #include "model/memory_reuse.h"
 #include "ombrel_version.h"
 
@@ -43,6 +44,7 @@ bool hasDisplay()
 int main(int argc, char** argv)
 {
     ombrel::model::keepFreedMemoryForReuse();
+    ombrel::files::InterruptCleanup::install();
     QCoreApplication::setApplicationName("ombrel");
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ombrel::kVersion));
 

@@ -1,9 +1,10 @@
 #include "whole_file.h"
 
+#include "files/output_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -68,17 +69,18 @@ WholeFile readWholeFile(const QString& path, std::uintmax_t sizeBound)
 
 QString replaceFile(const QString& path, std::string_view bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    // A pipe or a device would be written into rather than replaced, and opening a pipe
+    // waits for a reader: the window saves to files only.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return info.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a file");
+    try {
+        files::OutputFile file(QFile::encodeName(path).toStdString());
+        file.write(bytes);
+        file.commit();
+    } catch (const files::OutputError& error) {
+        return QString::fromLocal8Bit(error.what());
     }
-    if (!file.commit())
-        return file.errorString();
     return {};
 }
 

@@ -23,8 +23,10 @@ struct WholeFile
 WholeFile readWholeFile(const QString& path, std::uintmax_t sizeBound);
 
 // Creates or replaces the file at path with bytes in one step: the new content is written
-// beside it and put in its place only when complete, so a failed or interrupted save
-// leaves the previous file whole. Returns the reason when it fails, else an empty text.
+// beside it and put in its place only when complete and on the disk, so a failed or
+// interrupted save leaves the previous file whole. A symbolic link is followed; a folder, a
+// pipe or a device is refused. Returns the reason in plain words ("the disk is full") when
+// it fails, else an empty text.
 QString replaceFile(const QString& path, std::string_view bytes);
 
 // "12.5 MiB" and the like, for messages.

@@ -318,16 +318,23 @@ std::size_t JobReader::readGraphicData(std::size_t i)
 void JobReader::appendText(std::string_view text, Offset at)
 {
     has_content_ = has_content_ || text.find_first_not_of(' ') != std::string_view::npos;
-    if (kept_bytes_ + text_.size() + text.size() > limits_.ticket_bytes) {
-        if (!told_bytes_limit_)
-            warn(at, "the ticket holds more than " + std::to_string(limits_.ticket_bytes) +
-                         " bytes of text, data and graphics; the rest of its text is left out");
-        told_bytes_limit_ = true;
-        return;
+    // What fits is kept and the rest left out at the same byte however the text arrives: in
+    // one piece or in many.
+    const std::size_t held = kept_bytes_ + text_.size();
+    const std::size_t room = held < limits_.ticket_bytes ? limits_.ticket_bytes - held : 0;
+    const std::string_view kept = text.substr(0, std::min(room, text.size()));
+    if (!kept.empty()) {
+        if (text_.empty())
+            text_offset_ = at;
+        text_.append(kept);
     }
-    if (text_.empty())
-        text_offset_ = at;
-    text_.append(text);
+    if (kept.size() < text.size()) {
+        if (!told_bytes_limit_)
+            warn(at + kept.size(),
+                 "the ticket holds more than " + std::to_string(limits_.ticket_bytes) +
+                     " bytes of text, data and graphics; the rest of its text is left out");
+        told_bytes_limit_ = true;
+    }
 }
 
 void JobReader::flushText()

@@ -19,6 +19,11 @@ QString howFar(const JobOutcome& outcome)
         return QStringLiteral(
                    "none of its %1 bytes reached the printer, so none of its %2 printed.")
             .arg(countText(outcome.bytes_total), tickets(outcome.tickets_total));
+    if (outcome.bytes_sent >= outcome.bytes_total)
+        return QStringLiteral("all %1 bytes went out, but the printer did not acknowledge the "
+                              "last of them, so it cannot be known whether all %2 printed, and "
+                              "the last ones may print broken or not at all.")
+            .arg(countText(outcome.bytes_total), tickets(outcome.tickets_total));
     return QStringLiteral("at most %1 of %2 bytes reached the printer, that is at most %3 of %4 "
                           "whole. The rest did not go out, and the last ticket it began may "
                           "print broken.")

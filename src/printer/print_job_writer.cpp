@@ -38,7 +38,7 @@ void PrintJobWriter::write(model::PrintJob job)
     // An empty job is done at once, unless jobs before it are still going out: outcomes
     // come in the order the jobs were given.
     if (job.empty() && jobs_.empty()) {
-        emit jobFinished(outcomeOf({std::move(job), start}, start), Ending::Whole);
+        emit jobFinished(outcomeOf({std::move(job), start}, start, start), Ending::Whole);
         return;
     }
     jobs_.push_back({std::move(job), start});
@@ -66,9 +66,14 @@ void PrintJobWriter::end(Ending why)
     if (jobs_.empty())
         return;
     measure();
-    std::vector<JobOutcome> outcomes;
-    for (const JobInHand& job : jobs_)
-        outcomes.push_back(outcomeOf(job, on_wire_));
+    // A job the printer acknowledged whole is whole, however the connection ends after it;
+    // every other one is cut, even when all its bytes left this machine.
+    std::vector<std::pair<JobOutcome, Ending>> outcomes;
+    for (const JobInHand& job : jobs_) {
+        const JobOutcome outcome = outcomeOf(job, acknowledged_, on_wire_);
+        outcomes.emplace_back(
+            outcome, outcome.result == JobOutcome::Result::Delivered ? Ending::Whole : why);
+    }
     jobs_.clear();
     writing_ = 0;
     piece_ = 0;
@@ -84,20 +89,22 @@ void PrintJobWriter::end(Ending why)
         discardUnsentOnClose(socket_.socketDescriptor());
         socket_.abort();
     }
-    for (const JobOutcome& outcome : outcomes)
-        emit jobFinished(outcome, why);
+    for (const auto& [outcome, ending] : outcomes)
+        emit jobFinished(outcome, ending);
 }
 
-JobOutcome PrintJobWriter::outcomeOf(const JobInHand& job, qint64 stream_bytes_sent)
+JobOutcome PrintJobWriter::outcomeOf(const JobInHand& job, qint64 stream_acknowledged,
+                                     qint64 stream_on_wire)
 {
     JobOutcome outcome;
     outcome.bytes_total = static_cast<qint64>(job.job.size());
-    outcome.bytes_sent = std::clamp<qint64>(stream_bytes_sent - job.start, 0, outcome.bytes_total);
+    outcome.bytes_sent = std::clamp<qint64>(
+        std::max(stream_on_wire, stream_acknowledged) - job.start, 0, outcome.bytes_total);
     outcome.tickets_total = static_cast<qint64>(job.job.ticketCount());
     outcome.tickets_sent =
         static_cast<qint64>(job.job.ticketsWithin(static_cast<std::size_t>(outcome.bytes_sent)));
-    outcome.result = outcome.bytes_sent >= outcome.bytes_total ? JobOutcome::Result::Delivered
-                                                               : JobOutcome::Result::Cut;
+    outcome.result =
+        stream_acknowledged >= job.end() ? JobOutcome::Result::Delivered : JobOutcome::Result::Cut;
     return outcome;
 }
 
@@ -138,7 +145,9 @@ void PrintJobWriter::pump()
 }
 
 // Where the connection's stream stands. The system tells what it has not sent and what the
-// printer has not acknowledged; where it cannot, what left the socket's buffer counts.
+// printer has not acknowledged. Where it cannot (the connection is closing or reset), what
+// left the socket's buffer counts as at most on the wire, and nothing more as acknowledged:
+// a job is whole only when the printer's end said so.
 void PrintJobWriter::measure()
 {
     if (socket_.state() != QAbstractSocket::ConnectedState)
@@ -149,7 +158,6 @@ void PrintJobWriter::measure()
         acknowledged_ = std::max(acknowledged_, in_system - queue->unacknowledged);
     } else {
         on_wire_ = std::max(on_wire_, in_system);
-        acknowledged_ = on_wire_;
     }
 }
 
@@ -164,7 +172,7 @@ void PrintJobWriter::finishAcknowledgedJobs()
 {
     const qint64 before = acknowledged_when_checked_;
     while (!jobs_.empty() && acknowledged_ >= jobs_.front().end()) {
-        const JobOutcome outcome = outcomeOf(jobs_.front(), acknowledged_);
+        const JobOutcome outcome = outcomeOf(jobs_.front(), acknowledged_, on_wire_);
         jobs_.pop_front();
         writing_ = writing_ > 0 ? writing_ - 1 : 0;
         if (jobs_.empty())

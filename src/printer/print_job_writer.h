@@ -81,7 +81,8 @@ private:
     void finishAcknowledgedJobs();
     void checkForStall();
     void end(Ending why);
-    static JobOutcome outcomeOf(const JobInHand& job, qint64 stream_bytes_sent);
+    static JobOutcome outcomeOf(const JobInHand& job, qint64 stream_acknowledged,
+                                qint64 stream_on_wire);
 
     QAbstractSocket& socket_;
     std::deque<JobInHand> jobs_;

@@ -177,13 +177,78 @@ JobLook lookAtJob(CupsConnection& connection, int job_id)
     return look;
 }
 
-bool queueStopped(CupsConnection& connection, const QByteArray& queue)
+// Where a queue's printer stands, as the server tells it.
+struct QueueLook
+{
+    bool answered = false;
+    int state = 0; // ipp_pstate_t
+    QStringList reasons;
+    QString message;
+};
+
+QueueLook lookAtQueue(CupsConnection& connection, const QByteArray& queue)
 {
     ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", queueUri(queue));
-    static const char* const kAttributes[] = {"printer-state"};
+    static const char* const kAttributes[] = {"printer-state", "printer-state-reasons",
+                                              "printer-state-message"};
     requestAttributes(request, kAttributes);
     const IppResponse response(connection.request(request, "/"));
-    return succeeded(response) && integerOf(response.get(), "printer-state") == IPP_PSTATE_STOPPED;
+    QueueLook look;
+    if (!succeeded(response))
+        return look;
+    look.answered = true;
+    look.state = integerOf(response.get(), "printer-state");
+    look.reasons = keywordsOf(response.get(), "printer-state-reasons");
+    look.reasons.removeAll(QStringLiteral("none"));
+    look.message = stringOf(response.get(), "printer-state-message");
+    return look;
+}
+
+bool queueStopped(CupsConnection& connection, const QByteArray& queue)
+{
+    const QueueLook look = lookAtQueue(connection, queue);
+    return look.answered && look.state == IPP_PSTATE_STOPPED;
+}
+
+QString jobStateText(int state)
+{
+    switch (state) {
+    case IPP_JSTATE_PENDING:
+        return QStringLiteral("waits its turn");
+    case IPP_JSTATE_PROCESSING:
+        return QStringLiteral("is being printed");
+    default:
+        return QStringLiteral("is in state %1").arg(state);
+    }
+}
+
+QString printerStateText(int state)
+{
+    switch (state) {
+    case IPP_PSTATE_IDLE:
+        return QStringLiteral("idle");
+    case IPP_PSTATE_PROCESSING:
+        return QStringLiteral("printing");
+    case IPP_PSTATE_STOPPED:
+        return QStringLiteral("stopped");
+    default:
+        return QStringLiteral("in state %1").arg(state);
+    }
+}
+
+// "job 7 is being printed; the printer is printing (connecting-to-device): Waiting for ..."
+QString waitingText(int job_id, const JobLook& job, const QueueLook& queue)
+{
+    QString line = QStringLiteral("job %1 %2").arg(job_id).arg(jobStateText(job.state));
+    if (!queue.answered)
+        return line;
+    line += QStringLiteral("; the printer is %1").arg(printerStateText(queue.state));
+    if (!queue.reasons.isEmpty())
+        line += QStringLiteral(" (%1)").arg(queue.reasons.join(QStringLiteral(", ")));
+    const QString said = !job.message.isEmpty() ? job.message : queue.message;
+    if (!said.isEmpty())
+        line += QStringLiteral(": ") + said;
+    return line;
 }
 
 // Sets the report to what the job's state says, when that is more than "queued"; returns
@@ -323,10 +388,14 @@ bool sendDocument(CupsConnection& connection, const QByteArray& queue, const QBy
                        IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-// Follows the job until CUPS ends or holds it, or the flag is raised.
+// Follows the job until CUPS ends or holds it, the flag is raised, or the settings' wait
+// limit has passed.
 void waitUntilDone(CupsConnection& connection, const QByteArray& queue,
-                   std::chrono::milliseconds poll, PrintQueueReport& report)
+                   const PrintQueueSettings& settings, const PrintQueueClient::Waiting& waiting,
+                   PrintQueueReport& report)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point since = Clock::now();
     for (;;) {
         const JobLook look = lookAtJob(connection, report.job_id);
         if (!look.answered) {
@@ -334,10 +403,24 @@ void waitUntilDone(CupsConnection& connection, const QByteArray& queue,
                                              "stopped answering while it was waited for.");
             return;
         }
+        const QueueLook printer = lookAtQueue(connection, queue);
         if (settle(report, look,
-                   look.state == IPP_JSTATE_PENDING && queueStopped(connection, queue)))
+                   look.state == IPP_JSTATE_PENDING && printer.answered &&
+                       printer.state == IPP_PSTATE_STOPPED))
             return;
-        if (!pause(poll, connection)) {
+        const QString said = waitingText(report.job_id, look, printer);
+        if (waiting)
+            waiting(said);
+        if (settings.wait_limit.count() > 0 && Clock::now() - since >= settings.wait_limit) {
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::duration<double>>(settings.wait_limit);
+            report.message = QStringLiteral("Not printed within %1 seconds: %2. The job stays in "
+                                            "%3 and may still print.")
+                                 .arg(seconds.count())
+                                 .arg(said, quoted(report.queue));
+            return;
+        }
+        if (!pause(settings.timeouts.poll, connection)) {
             report.message += QStringLiteral(" It was no longer waited for.");
             return;
         }
@@ -385,7 +468,8 @@ PrintQueueListing PrintQueueClient::listQueues() const
     return listing;
 }
 
-PrintQueueReport PrintQueueClient::send(const model::PrintJob& job, const Progress& progress) const
+PrintQueueReport PrintQueueClient::send(const model::PrintJob& job, const Progress& progress,
+                                        const Waiting& waiting) const
 {
     PrintQueueReport report;
     report.queue = settings_.queue.trimmed();
@@ -440,7 +524,7 @@ PrintQueueReport PrintQueueClient::send(const model::PrintJob& job, const Progre
     report.message =
         QStringLiteral("Queued on %1 as job %2.").arg(quoted(report.queue)).arg(report.job_id);
     if (settings_.wait_until_done)
-        waitUntilDone(connection, queue, settings_.timeouts.poll, report);
+        waitUntilDone(connection, queue, settings_, waiting, report);
     return report;
 }
 

@@ -28,6 +28,8 @@ class PrintQueueClient
 public:
     // Bytes of the job that the server has taken so far, and the job's size.
     using Progress = std::function<void(qint64 bytes_sent, qint64 bytes_total)>;
+    // While a job is waited for: what the queue says of it and of its printer, at every look.
+    using Waiting = std::function<void(const QString& what_the_queue_says)>;
 
     // When `cancel` is given, raising it from another thread makes a call give up within a
     // quarter of a second and say so.
@@ -40,8 +42,11 @@ public:
     // settings' title, streamed piece by piece without joining the pieces. The copies are
     // inside the job; CUPS is asked for one. The report says whether the job is queued or
     // held (the queue is stopped), or why CUPS did not take it; with `wait_until_done` the
-    // call returns once CUPS reports the job completed, aborted or cancelled instead.
-    PrintQueueReport send(const model::PrintJob& job, const Progress& progress = {}) const;
+    // call returns once CUPS reports the job completed, aborted or cancelled instead, or
+    // once the settings' wait_limit has passed (the report then stays Queued and says what
+    // the queue last said).
+    PrintQueueReport send(const model::PrintJob& job, const Progress& progress = {},
+                          const Waiting& waiting = {}) const;
 
 private:
     PrintQueueSettings settings_;

@@ -34,6 +34,9 @@ struct PrintQueueSettings
     // Whether the send ends once CUPS has the job (false) or once CUPS reports it
     // completed, aborted or cancelled (true). A held job ends the wait at once.
     bool wait_until_done = false;
+    // With wait_until_done: the longest wait for CUPS to report the job done, from when the
+    // queue took it; the job then stays in the queue. Zero waits without end.
+    std::chrono::milliseconds wait_limit{0};
     PrintQueueTimeouts timeouts;
 };
 

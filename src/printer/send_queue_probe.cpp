@@ -2,6 +2,8 @@
 
 #if defined(Q_OS_LINUX)
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #endif
@@ -17,6 +19,13 @@ std::optional<SendQueue> probeSendQueue(qintptr socket_descriptor)
     int unsent = 0;
     int unacknowledged = 0;
     if (ioctl(fd, SIOCOUTQNSD, &unsent) != 0 || ioctl(fd, SIOCOUTQ, &unacknowledged) != 0)
+        return std::nullopt;
+    // The queue's counts mean what they say only while the connection stands: a reset one
+    // has thrown its queue away. Read after the counts, the state vouches for them.
+    tcp_info info = {};
+    socklen_t length = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        (info.tcpi_state != TCP_ESTABLISHED && info.tcpi_state != TCP_CLOSE_WAIT))
         return std::nullopt;
     return SendQueue{unsent, unacknowledged};
 #else

@@ -8,7 +8,9 @@ namespace ombrel::printer {
 
 // What the operating system still holds of the bytes written to a connected TCP socket:
 // the bytes it has not put on the wire yet, and those the other end has not acknowledged
-// yet (the unsent ones included). Both are unknown (empty) where the system cannot tell.
+// yet (the unsent ones included). Both are unknown (empty) where the system cannot tell, and
+// once the connection is no longer established (reset, closed): then what the other end
+// acknowledged cannot be known.
 struct SendQueue
 {
     qint64 unsent = 0;

@@ -1,5 +1,9 @@
 #include "ticket_files.h"
 
+#include "files/output_file.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QRegularExpression>
 
@@ -13,6 +17,7 @@ bool TicketFiles::prepare(QString& error)
         error = QStringLiteral("cannot create the folder %1").arg(dir_.path());
         return false;
     }
+    files::removeLeftoverTemporaries(QFile::encodeName(dir_.absolutePath()).toStdString());
     const QRegularExpression name(QStringLiteral("^ticket-(\\d{6,})\\.png$"));
     for (const QString& file : dir_.entryList({QStringLiteral("ticket-*.png")}, QDir::Files)) {
         const QRegularExpressionMatch match = name.match(file);
@@ -26,15 +31,35 @@ std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString&
 {
     const QString path = dir_.filePath(
         QStringLiteral("ticket-%1.png").arg(last_number_ + 1, 6, 10, QLatin1Char('0')));
-    QImageWriter writer(path, "png");
-    // Fast compression: the pictures are one bit a dot and compress well anyway.
-    writer.setCompression(1);
-    if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither))) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+    const std::string png = ticketPng(ticket);
+    if (png.empty()) {
+        error = QStringLiteral("cannot write %1: the image cannot be made").arg(path);
+        return std::nullopt;
+    }
+    try {
+        files::OutputFile file(QFile::encodeName(path).toStdString());
+        file.write(png);
+        file.commit();
+    } catch (const files::OutputError& failure) {
+        error =
+            QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(failure.what()));
         return std::nullopt;
     }
     ++last_number_;
     return path;
+}
+
+std::string ticketPng(const RenderedTicket& ticket)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // Fast compression: the pictures are one bit a dot and compress well anyway.
+    writer.setCompression(1);
+    if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)))
+        return {};
+    return bytes.toStdString();
 }
 
 QString ticketLine(const QString& path, const RenderedTicket& ticket)

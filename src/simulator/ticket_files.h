@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace ombrel::simulator {
 
-// Writes tickets as DIR/ticket-NNNNNN.png, one bit a dot. Numbers go on from the highest
-// one already in the folder, so that a new run never writes over an earlier run's tickets.
+// Writes tickets as DIR/ticket-NNNNNN.png, one bit a dot, each whole or not at all. Numbers go on
+// from the highest one already in the folder, so that a new run never writes over an earlier run's
+// tickets.
 class TicketFiles
 {
 public:
@@ -28,6 +30,10 @@ private:
     QDir dir_;
     std::uint64_t last_number_ = 0;
 };
+
+// A ticket as a PNG image, one bit a dot, as the printer writes it; empty when it cannot
+// be made.
+std::string ticketPng(const RenderedTicket& ticket);
 
 // The line a program prints for a written ticket: file, size in dots, warning count.
 QString ticketLine(const QString& path, const RenderedTicket& ticket);

@@ -9,6 +9,7 @@
 #include "files/layout_file_content.h"
 #include "files/layout_file_writer.h"
 #include "model/demonstration_ticket.h"
+#include "write_failures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -337,6 +340,57 @@ TEST_F(LayoutFileWindowTest, SaveThatFailsShowsOneMessageAndKeepsTheLayout)
     }
     EXPECT_FALSE(QFile::exists(path("missing/MyInfo.txt")));
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+// A save that fails says why in the system's words, and the file that was there stays as
+// it was; a pipe or a device is not a layout file and is left alone.
+TEST_F(LayoutFileWindowTest, SaveThatCannotBeWrittenKeepsTheFileAndSaysWhy)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        long long file_size_limit; // below 0: none
+        bool read_only_folder;
+        QString target;
+        const char* reason;
+    } cases[] = {
+        {"the disk fills up (file-size limit)", 64, false, path("MyInfo.txt"),
+         "the file would be larger than the system allows"},
+        {"a read-only folder", -1, true, path("MyInfo.txt"), "permission denied"},
+        {"a missing folder", -1, false, path("missing/MyInfo.txt"), "there is no such folder"},
+        {"a pipe", -1, false, path("pipe"), "it is not a file"},
+        {"a device", -1, false, QStringLiteral("/dev/full"), "it is not a file"},
+    };
+    const QByteArray old(604, 'o');
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << c.name);
+        QFile file(path("MyInfo.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        dialogs.errors.clear();
+        dialogs.files.push_back(c.target);
+        {
+            if (c.read_only_folder)
+                QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+            const files::test::WriteLimits limits(c.file_size_limit);
+            press("save");
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_EQ(dialogs.errors[0],
+                  QStringLiteral("Layout not saved: Could not save the layout "
+                                 "to \"%1\": %2.")
+                      .arg(QDir::toNativeSeparators(c.target), QString::fromLatin1(c.reason)));
+        EXPECT_EQ(fileBytes(path("MyInfo.txt")), old.toStdString());
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList({"MyInfo.txt", "pipe"}));
+    }
+    EXPECT_FALSE(QFileInfo(path("pipe")).isFile());
 }
 
 TEST_F(LayoutFileWindowTest, SaveReplacesAnExistingFileWhole)

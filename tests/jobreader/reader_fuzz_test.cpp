@@ -123,5 +123,53 @@ TEST(ReaderFuzz, DamagedJobsReadInAnyPiecesAsWholeWithinTheLimits)
     }
 }
 
+// Every ticket of a job fed in pieces of random sizes, from one byte to several thousand.
+std::vector<Ticket> readInRandomPieces(std::string_view job, Mutator& random,
+                                       const ReaderLimits& limits)
+{
+    std::vector<Ticket> tickets;
+    JobReader reader([&](Ticket&& ticket) { tickets.push_back(std::move(ticket)); }, limits);
+    while (!job.empty()) {
+        const std::size_t size = std::min(job.size(), 1 + random.below(random.below(2) ? 7 : 5000));
+        reader.feed(job.substr(0, size));
+        job.remove_prefix(size);
+    }
+    reader.finish();
+    return tickets;
+}
+
+// The reader's result depends on the bytes alone, not on how they arrive: with every limit
+// small enough to be reached (text, drawings, warnings, graphics), random splits of damaged
+// jobs give the tickets and warnings of the job read whole.
+TEST(ReaderFuzz, RandomSplitsAtEveryLimitGiveTheTicketsOfTheWholeJob)
+{
+    const std::vector<std::string> seeds = seedJobs();
+    Mutator random(20261213);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        ReaderLimits limits;
+        limits.ticket_bytes = 16 + random.below(3000);
+        limits.graphic = 16 + random.below(2000);
+        limits.instructions = 1 + random.below(40);
+        limits.warnings = 1 + random.below(20);
+        std::string job = seeds[random.below(seeds.size())];
+        // Long texts reach the ticket's byte limit within one run of text.
+        job.insert(random.below(job.size() + 1), std::string(random.below(4000), 'T'));
+        for (std::size_t m = random.below(6); m > 0; --m)
+            random.mutate(job);
+
+        const std::vector<Ticket> whole = testing::readJob(job, 0, limits);
+        for (int split = 0; split < 3; ++split) {
+            const std::vector<Ticket> pieces = readInRandomPieces(job, random, limits);
+            ASSERT_EQ(pieces.size(), whole.size()) << "iteration " << iteration;
+            for (std::size_t t = 0; t < whole.size(); ++t) {
+                ASSERT_EQ(testing::describe(pieces[t]), testing::describe(whole[t]))
+                    << "iteration " << iteration << ", ticket " << t;
+                ASSERT_EQ(pieces[t].warnings, whole[t].warnings)
+                    << "iteration " << iteration << ", ticket " << t;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace ombrel::jobreader

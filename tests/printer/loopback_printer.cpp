@@ -32,6 +32,10 @@ void LoopbackPrinter::accept()
         // A small buffer makes a printer that stops reading stop taking bytes.
         if (behaviour_.pause_after >= 0)
             peer_->setReadBufferSize(64 << 10);
+        if (behaviour_.hang_up_at_once) {
+            peer_->close();
+            continue;
+        }
         connect(peer_, &QTcpSocket::readyRead, this, &LoopbackPrinter::read);
         if (!behaviour_.greeting.isEmpty())
             peer_->write(behaviour_.greeting);

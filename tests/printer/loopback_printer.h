@@ -17,9 +17,10 @@ class LoopbackPrinter : public QObject
 public:
     struct Behaviour
     {
-        QByteArray greeting;       // written once a connection is accepted
-        QByteArray reply;          // written back after every read
-        qint64 hang_up_after = -1; // close the connection once this many bytes arrived
+        QByteArray greeting;          // written once a connection is accepted
+        QByteArray reply;             // written back after every read
+        qint64 hang_up_after = -1;    // close the connection once this many bytes arrived
+        bool hang_up_at_once = false; // close each connection as it comes, reading nothing
         // Stop reading once this many bytes arrived, for pause_ms (for good when it is
         // below 0), so that the sender's side fills up and waits.
         qint64 pause_after = -1;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace ombrel::simulator {
 namespace {
 
@@ -79,6 +81,74 @@ TEST(RoundTrip, ConnectionsAreServedOneAfterAnother)
     second.disconnectFromHost();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionsServed() == 2; }, kTimeoutMs));
     EXPECT_EQ(texts, (std::vector<std::string>{"first", "unfinished", "second"}));
+}
+
+// Clients that connect and say nothing, one or two hundred of them, do not keep an honest
+// client's job from printing: it is served once the silent connection being served has been
+// idle for the idle time, and the printer says that it ended it.
+TEST(RoundTrip, SilentClientsDoNotHoldThePrinterFromAnHonestOne)
+{
+    for (const int silent_count : {1, 200}) {
+        SCOPED_TRACE(silent_count);
+        std::vector<std::string> texts;
+        TicketServer server(PrinterSettings{}, [&](RenderedTicket&& ticket) {
+            const auto codes = testing::decodeCodes(ticket.image, ticket.image.rect());
+            texts.push_back(codes.empty() ? "" : codes[0].text);
+        });
+        server.setIdleTime(300);
+        QSignalSpy warnings(&server, &TicketServer::warning);
+        QString error;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0, error)) << error.toStdString();
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        int connected = 0;
+        for (int i = 0; i < silent_count; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            QObject::connect(silent.back().get(), &QTcpSocket::connected, [&] { ++connected; });
+            silent.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        }
+        // The server runs on this thread: the connections are taken while the test waits.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected == silent_count; }, kTimeoutMs));
+        QTcpSocket honest;
+        honest.connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return honest.state() == QAbstractSocket::ConnectedState; }, kTimeoutMs));
+        honest.write("<RC100,100><X2><oP10>^honest^<p>");
+        honest.disconnectFromHost();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.empty(); }, kTimeoutMs));
+        EXPECT_EQ(texts, std::vector<std::string>{"honest"});
+        ASSERT_GE(warnings.count(), 1);
+        EXPECT_TRUE(warnings.first().at(0).toString().contains("sent nothing for 300 ms"))
+            << warnings.first().at(0).toString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return silent.front()->state() == QAbstractSocket::UnconnectedState; },
+            kTimeoutMs))
+            << "the connection it ended";
+    }
+}
+
+// Alone, a connection may stay silent as long as it likes: the editor's link keeps its
+// connection open between jobs.
+TEST(RoundTrip, AConnectionAloneIsNeverEndedForSilence)
+{
+    std::vector<std::string> texts;
+    TicketServer server(PrinterSettings{}, [&](RenderedTicket&& ticket) {
+        const auto codes = testing::decodeCodes(ticket.image, ticket.image.rect());
+        texts.push_back(codes.empty() ? "" : codes[0].text);
+    });
+    server.setIdleTime(50);
+    QSignalSpy warnings(&server, &TicketServer::warning);
+    QString error;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0, error)) << error.toStdString();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(client.waitForConnected(kTimeoutMs));
+    // Silent for several idle times, then the job.
+    QTest::qWait(300);
+    client.write("<RC100,100><X2><oP10>^later^<p>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.empty(); }, kTimeoutMs));
+    EXPECT_EQ(texts, std::vector<std::string>{"later"});
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(TicketFiles, NumbersGoOnFromTheHighestTicketAlreadyInTheFolder)

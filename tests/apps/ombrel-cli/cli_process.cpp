@@ -1,6 +1,7 @@
 #include "cli_process.h"
 
 #include "files/layout_file.h"
+#include "write_failures.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -11,10 +12,12 @@
 
 namespace ombrel::cli::test {
 
-CliRun runCli(const QStringList& arguments, const QByteArray& input, int timeout_ms)
+namespace {
+
+CliRun runProcess(QProcess& process, const QString& program, const QStringList& arguments,
+                  const QByteArray& input, int timeout_ms)
 {
-    QProcess process;
-    process.start(QStringLiteral(OMBREL_CLI), arguments);
+    process.start(program, arguments);
     CliRun run;
     if (!process.waitForStarted(timeout_ms))
         return run;
@@ -36,6 +39,22 @@ CliRun runCli(const QStringList& arguments, const QByteArray& input, int timeout
     run.err = process.readAllStandardError();
     run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
+}
+
+} // namespace
+
+CliRun runCli(const QStringList& arguments, const QByteArray& input, int timeout_ms)
+{
+    QProcess process;
+    return runProcess(process, QStringLiteral(OMBREL_CLI), arguments, input, timeout_ms);
+}
+
+CliRun runLimited(const QString& program, const QStringList& arguments, long long file_size_limit)
+{
+    QProcess process;
+    process.setChildProcessModifier(
+        [file_size_limit] { files::test::limitChildProcess(file_size_limit); });
+    return runProcess(process, program, arguments, {}, 60000);
 }
 
 QString Scratch::write(const QString& name, const QByteArray& bytes) const

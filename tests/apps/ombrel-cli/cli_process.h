@@ -24,6 +24,10 @@ struct CliRun
 // loop keeps running meanwhile, so that printers and servers of the test answer it.
 CliRun runCli(const QStringList& arguments, const QByteArray& input = {}, int timeout_ms = 60000);
 
+// Runs `program` so, as a user who may not override file permissions (root included) and
+// whose files may grow to at most file_size_limit bytes (below 0: no limit).
+CliRun runLimited(const QString& program, const QStringList& arguments, long long file_size_limit);
+
 // A folder of the test's own for layouts, data and outputs, removed afterwards.
 class Scratch
 {

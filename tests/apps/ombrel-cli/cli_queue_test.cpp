@@ -92,4 +92,28 @@ TEST_F(CliQueueTest, AJobTheQueueDoesNotPrintIsSaid)
     cups->cancelJobs(stopped);
 }
 
+// A queue whose printer stops taking the job part-way, so that CUPS never finishes it:
+// --wait ends at --timeout with exit status 7, and says what the queue last said of the job
+// and its printer.
+TEST_F(CliQueueTest, WaitingForAPrinterThatNeverPrintsEndsAtTheTimeout)
+{
+    printer::test_support::LoopbackPrinter::Behaviour stuck;
+    stuck.pause_after = 1 << 20;
+    stuck.pause_ms = -1;
+    printer = std::make_unique<printer::test_support::LoopbackPrinter>(stuck);
+    const QString queue = addQueueTo(printer->port());
+    model::TicketLayout layout = model::demonstrationTicketLayout();
+    layout.rows[12].font = "BMP";
+    layout.graphics[12] =
+        files::makeGraphicData(files::GraphicFormat::Bmp, std::string(16 << 20, '\x5A'));
+    const auto run = runCli({"send", scratch.writeLayout("large.txt", layout), "--queue", queue,
+                             "--server", cups->server(), "--wait", "--timeout", "2"});
+    ASSERT_TRUE(run.finished) << "the wait did not end";
+    EXPECT_EQ(run.exit_code, 7) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Not printed within 2 seconds: job ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("; the printer is ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("may still print")) << run.err.toStdString();
+    cups->cancelJobs(queue);
+}
+
 } // namespace

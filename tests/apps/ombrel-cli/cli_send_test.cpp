@@ -138,6 +138,42 @@ TEST(CliSend, ThePrinterGetsTheJobOrTheRunFailsWithTheWindowsWords)
     }
 }
 
+// The end of a connection races with the program's last look at what the printer
+// acknowledged: whichever comes first, a job the printer did not take whole never exits 0.
+TEST(CliSend, APrinterThatHangsUpBeforeTheEndIsNeverASuccess)
+{
+    model::TicketLayout layout = model::demonstrationTicketLayout();
+    layout.rows[12].font = "BMP";
+    layout.graphics[12] =
+        files::makeGraphicData(files::GraphicFormat::Bmp, std::string(2200 << 10, '\x5A'));
+    LoopbackPrinter::Behaviour atOnce;
+    atOnce.hang_up_at_once = true;
+    const struct
+    {
+        const char* name;
+        LoopbackPrinter::Behaviour printer;
+    } cases[] = {
+        {"closes without reading", atOnce},
+        {"closes after 128 KiB", hangsUpAfter(128 << 10)},
+    };
+    constexpr int kRuns = 20;
+    cli::test::Scratch scratch;
+    const QString file = scratch.writeLayout("layout.txt", layout);
+    for (const auto& c : cases) {
+        LoopbackPrinter printer(c.printer);
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(printer.port());
+        for (int i = 0; i < kRuns; ++i) {
+            SCOPED_TRACE(QStringLiteral("%1, run %2").arg(c.name).arg(i).toStdString());
+            const auto run = runCli({"send", file, "--printer", address, "--timeout", "5"});
+            ASSERT_TRUE(run.finished);
+            // 5: the job was cut; 4 when the printer hung up before the job began.
+            EXPECT_TRUE(run.exit_code == 5 || run.exit_code == 4)
+                << run.exit_code << " " << run.err.toStdString();
+            EXPECT_FALSE(run.err.isEmpty());
+        }
+    }
+}
+
 TEST(CliSend, AMergedRunGoesOutRecordByRecordOnOneConnection)
 {
     cli::test::Scratch scratch;
