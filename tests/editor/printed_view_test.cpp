@@ -6,6 +6,7 @@
 #include "decoded_codes.h"
 #include "editor/command_pane.h"
 #include "editor/main_window.h"
+#include "editor/printed_ticket_canvas.h"
 #include "editor/printed_ticket_view.h"
 #include "files/graphic_data.h"
 #include "files/layout_file.h"
@@ -319,6 +320,21 @@ TEST_F(PrintedViewTest, SwitchingViewsChangesNothingElse)
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(item->isChecked());
+}
+
+// At 100 % the canvas shows the printed ticket's dots one to a pixel, unscaled.
+TEST_F(PrintedViewTest, AtOneHundredPercentOneDotIsOnePixel)
+{
+    showPrinted(true);
+    load(oneRow(field(100, 100, "F12", "DOTS")));
+    view->setZoom(1);
+    QApplication::processEvents();
+    auto* canvas = window->findChild<PrintedTicketCanvas*>("printed_ticket_canvas");
+    ASSERT_NE(canvas, nullptr);
+    const QImage& dots = view->printedCopy().image;
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = canvas->ticketOrigin().toPoint();
+    EXPECT_EQ(shown.copy(QRect(origin, dots.size())), dots.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
