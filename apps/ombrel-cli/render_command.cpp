@@ -8,8 +8,7 @@
 #include "progress_line.h"
 #include "ticket_run.h"
 
-#include "model/numeric_value.h"
-#include "model/slider_limits.h"
+#include "simulator/layout_printer_settings.h"
 #include "simulator/ticket_files.h"
 #include "simulator/ticket_printer.h"
 
@@ -25,14 +24,10 @@ namespace {
 // The simulator prints on the layout's own ticket: its resolution and size.
 simulator::PrinterSettings ticketOf(const model::TicketLayout& layout)
 {
-    simulator::PrinterSettings settings;
-    settings.dpi = model::dotDensity(layout.dpi) == 305 ? 300 : 200;
-    settings.width_inches = model::numericValue(layout.twidth);
-    settings.length_inches = model::numericValue(layout.tlength);
+    const simulator::PrinterSettings settings = simulator::printerSettingsOf(layout);
     for (const auto& [name, inches] :
          {std::pair{"width", settings.width_inches}, std::pair{"length", settings.length_inches}}) {
-        if (!(inches >= simulator::kSmallestTicketInches &&
-              inches <= simulator::kLargestTicketInches))
+        if (!simulator::printableTicketSide(inches))
             throw CliError{kBadInput,
                            QStringLiteral("the layout's ticket %1 reads %2 inches; the printer "
                                           "simulator prints tickets of %3 to %4 inches")

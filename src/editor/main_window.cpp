@@ -7,8 +7,10 @@
 #include "preview/copy_folding_surface.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
+#include "printed_ticket_view.h"
 #include "printer/printer_link.h"
 #include "printer/text_page_route.h"
+#include "row_marks.h"
 #include "ticket_surface.h"
 
 #include <QKeyEvent>
@@ -44,6 +46,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     createPrintRoutes();
     createPrintQueueRoute();
     bindControls();
+    createPrintedView();
 
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
@@ -76,6 +79,8 @@ void MainWindow::requestRepaint()
 
 void MainWindow::runPass()
 {
+    // The layout this pass makes its job of, before the pass writes anything back.
+    const model::TicketLayout passed = layout_;
     {
         const Hold::Scope running = passes_held_.scope();
         QImage& image = surface_->beginPreview();
@@ -101,6 +106,7 @@ void MainWindow::runPass()
         showCommandText(std::move(result.hcode), std::move(copy_starts));
         setAddressColour(result.ip_address_colour);
         showCopiesBound(result.copies_requested, result.copies_generated);
+        showPassFindings(passed);
     }
     surface_->showPreview();
     emit passFinished();

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,8 @@ struct PrintQueueReport;
 
 namespace ombrel::editor {
 
+class PrintedTicketView;
+class RowMarks;
 class TicketSurface;
 
 // The ticket editor window "main". Its controls hold the ticket layout; a copy of their
@@ -123,6 +126,11 @@ private:
     void reportQueueSend(const printer::PrintQueueReport& report);
     void endQueueSend();
 
+    // The printed view and the grid's marks (printed_view_actions.cpp).
+    void createPrintedView();
+    void showPrintedTicket(bool shown);
+    void showPassFindings(const model::TicketLayout& passed);
+
     // Layout files and graphic import (layout_file_actions.cpp).
     void saveLayout();
     void restoreLayout();
@@ -139,6 +147,8 @@ private:
     QElapsedTimer sending_since_;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
+    PrintedTicketView* printed_view_ = nullptr;
+    std::unique_ptr<RowMarks> row_marks_;
     WidgetLayoutWriter writer_;
     printer::PrinterLink* printer_ = nullptr;
     printer::TextPageRoute* page_route_ = nullptr;

@@ -40,6 +40,7 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent)
     setObjectName("MenuBar1");
     createFileMenu();
     createEditMenu();
+    createViewMenu();
 }
 
 void MenuBar::createFileMenu()
@@ -74,6 +75,15 @@ void MenuBar::createEditMenu()
     separator(edit, "UntitledMenu0");
     editItem(edit, "EditSelectAll", "Select &All", QKeySequence("Ctrl+A"),
              TextEditCommand::SelectAll);
+}
+
+void MenuBar::createViewMenu()
+{
+    QMenu* view = addMenu("&View");
+    view->setObjectName("ViewMenu");
+    // Checked: the preview area shows the printed ticket; the window connects it.
+    item(view, "ViewPrintedTicket", "Printed ticket", QKeySequence("Ctrl+Shift+O"))
+        ->setCheckable(true);
 }
 
 } // namespace ombrel::editor

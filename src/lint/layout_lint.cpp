@@ -33,6 +33,29 @@ std::string reachText(const model::TicketLayout& layout, const model::SliderLimi
            " and column positions up to " + std::to_string(limits.column);
 }
 
+// What a graphic download's file looks like, from the first bytes of the common picture
+// formats, so that a user who picked the wrong file learns which file it was.
+std::string fileKind(std::string_view graphicData, bool bmpRow)
+{
+    const std::size_t headerEnd = graphicData.find('>', graphicData.find("<G"));
+    const std::string_view file = headerEnd == std::string_view::npos
+                                      ? std::string_view()
+                                      : graphicData.substr(headerEnd + 1);
+    if (file.starts_with("\x89PNG"))
+        return "the file is a PNG picture";
+    if (file.starts_with("\xFF\xD8\xFF"))
+        return "the file is a JPEG picture";
+    if (file.starts_with("GIF8"))
+        return "the file is a GIF picture";
+    if (file.starts_with("BM"))
+        return bmpRow ? "its BMP header is damaged or names no pixels"
+                      : "the file is a BMP picture";
+    if (file.starts_with("\x0A"))
+        return bmpRow ? "the file looks like a PCX picture"
+                      : "its PCX header is damaged or names no pixels";
+    return "the file is no BMP or PCX picture";
+}
+
 // "on ticket 3" for a copy after the first; the tickets count from 1.
 std::string onTicket(std::int64_t k)
 {
@@ -92,7 +115,15 @@ private:
             return;
         }
         const std::optional<files::PictureExtent> extent = files::pictureExtent(data.view());
-        if (!startsInside || !extent || extent->width == 0 || extent->height == 0)
+        if (!extent || extent->width == 0 || extent->height == 0) {
+            const bool bmp = !data.view().starts_with("<pcx>");
+            add(Rule::UnreadableGraphic,
+                std::string("its graphic is not a ") + (bmp ? "BMP" : "PCX") +
+                    " picture the printer can read (" + fileKind(data.view(), bmp) +
+                    "): nothing of it prints");
+            return;
+        }
+        if (!startsInside)
             return;
         const std::int64_t lastRow = row_.row + extent->height - 1;
         const std::int64_t lastColumn = row_.column + extent->width - 1;

@@ -24,6 +24,28 @@ std::size_t PrintJob::ticketsWithin(std::size_t bytes) const
                                     ends.begin());
 }
 
+std::string PrintJob::ticketBytes(std::size_t index) const
+{
+    if (index >= ticketCount())
+        return {};
+    const auto& ends = content_->ticket_ends;
+    const auto& begins = content_->piece_begins;
+    const std::size_t begin = index == 0 ? 0 : ends[index - 1];
+    const std::size_t end = ends[index];
+    std::string bytes;
+    bytes.reserve(end - begin);
+    auto p = static_cast<std::size_t>(std::upper_bound(begins.begin(), begins.end(), begin) -
+                                      begins.begin() - 1);
+    for (; p < begins.size() && begins[p] < end; ++p) {
+        const std::string_view piece = chunk(content_->pieces[p]);
+        const std::size_t from = std::max(begin, begins[p]) - begins[p];
+        const std::size_t to = std::min(end - begins[p], piece.size());
+        if (from < to)
+            bytes.append(piece.substr(from, to - from));
+    }
+    return bytes;
+}
+
 PrintJob::Content& PrintJob::ownContent()
 {
     if (!content_)
@@ -36,8 +58,10 @@ PrintJob::Content& PrintJob::ownContent()
 std::string& PrintJob::lastText()
 {
     std::vector<Piece>& pieces = ownContent().pieces;
-    if (pieces.empty() || !std::holds_alternative<std::string>(pieces.back()))
+    if (pieces.empty() || !std::holds_alternative<std::string>(pieces.back())) {
         pieces.emplace_back(std::string());
+        content_->piece_begins.push_back(size_);
+    }
     return std::get<std::string>(pieces.back());
 }
 
@@ -53,7 +77,9 @@ void PrintJob::appendGraphic(const SharedBytes& data)
 {
     if (data.empty())
         return;
-    ownContent().pieces.emplace_back(data);
+    Content& content = ownContent();
+    content.pieces.emplace_back(data);
+    content.piece_begins.push_back(size_);
     size_ += data.size();
 }
 

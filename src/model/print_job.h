@@ -44,6 +44,9 @@ public:
     // The tickets the job holds, and how many of them lie whole within its first `bytes`.
     std::size_t ticketCount() const;
     std::size_t ticketsWithin(std::size_t bytes) const;
+    // The bytes of one ticket, "<p>" included, counted from 0; empty past the last. Found
+    // through the ticket and piece offsets, so its cost is the ticket's, not the job's.
+    std::string ticketBytes(std::size_t index) const;
 
     // Calls f(std::string_view) for every non-empty piece, in order.
     template <typename F> void forEachChunk(F&& f) const
@@ -61,7 +64,8 @@ private:
     struct Content
     {
         std::vector<Piece> pieces;
-        std::vector<std::size_t> ticket_ends; // the offset just after each ticket's "<p>"
+        std::vector<std::size_t> ticket_ends;  // the offset just after each ticket's "<p>"
+        std::vector<std::size_t> piece_begins; // the offset of each piece's first byte
     };
 
     // The content, for a change: copied first when another job shares it.

@@ -93,6 +93,8 @@ RenderedTicket TicketRenderer::render(jobreader::Ticket ticket)
                      [](const auto& a, const auto& b) { return a.offset < b.offset; });
     result.warnings = std::move(warnings_);
     warnings_.clear();
+    result.areas = std::move(areas_);
+    areas_.clear();
     return result;
 }
 
@@ -185,7 +187,7 @@ void TicketRenderer::drawText(QPainter& painter, const jobreader::Instruction& a
     pen.placed = true;
     jobreader::Placement where = run.placement;
     where.at = {static_cast<int>(std::lround(start.y())), static_cast<int>(std::lround(start.x()))};
-    checkFits(where, QSizeF(advance, metrics.ascent() + metrics.descent()), at.offset, "text");
+    placed(where, QSizeF(advance, metrics.ascent() + metrics.descent()), at.offset, "text");
 }
 
 void TicketRenderer::drawCode(QPainter& painter, const jobreader::Instruction& at,
@@ -229,7 +231,7 @@ void TicketRenderer::drawCode(QPainter& painter, const jobreader::Instruction& a
     }
     const QImage bars = turned(symbol.modules.scaled(size), quarter_turns);
     painter.drawImage(pointOf(code.placement.at) + turnedOrigin(size, quarter_turns), bars);
-    checkFits(code.placement, size, at.offset, barcode ? "barcode" : "2D code");
+    placed(code.placement, size, at.offset, barcode ? "barcode" : "2D code");
 }
 
 void TicketRenderer::drawGraphic(QPainter& painter, const jobreader::Instruction& at,
@@ -246,7 +248,7 @@ void TicketRenderer::drawGraphic(QPainter& painter, const jobreader::Instruction
     const QImage image = turned(picture.image, quarter_turns);
     painter.drawImage(
         pointOf(graphic.placement.at) + turnedOrigin(picture.image.size(), quarter_turns), image);
-    checkFits(graphic.placement, picture.image.size(), at.offset, "graphic");
+    placed(graphic.placement, picture.image.size(), at.offset, "graphic");
 }
 
 void TicketRenderer::checkPosition(const jobreader::Placement& placement)
@@ -260,6 +262,16 @@ void TicketRenderer::checkPosition(const jobreader::Placement& placement)
              "position " + positionText(at) + " lies outside the ticket (" +
                  std::to_string(blank_.height()) + " rows by " + std::to_string(blank_.width()) +
                  " columns of dots); what falls on the ticket is drawn");
+}
+
+void TicketRenderer::placed(const jobreader::Placement& placement, QSizeF size,
+                            jobreader::Offset at, const char* what)
+{
+    const QRectF box = turn(semantics::quarterTurns(placement.rotation))
+                           .mapRect(QRectF(QPointF(0, 0), size))
+                           .translated(pointOf(placement.at));
+    areas_.push_back({at, box.toAlignedRect()});
+    checkFits(placement, size, at, what);
 }
 
 void TicketRenderer::checkFits(const jobreader::Placement& placement, QSizeF size,

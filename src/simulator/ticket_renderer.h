@@ -13,6 +13,14 @@ class QPainter;
 
 namespace ombrel::simulator {
 
+// Where one drawing of a ticket went: the offset of its instruction and the dots it covers,
+// in the image's coordinates (it may reach past the ticket's edge).
+struct DrawnArea
+{
+    jobreader::Offset offset = 0;
+    QRect dots;
+};
+
 // One printed ticket: its image, 1 pixel a dot, black on white, the size of the ticket;
 // and every problem met while reading and drawing it, in the order of the job's bytes.
 struct RenderedTicket
@@ -20,7 +28,8 @@ struct RenderedTicket
     std::uint64_t number = 0; // 1 for the job's first ticket
     QImage image;
     std::vector<jobreader::Warning> warnings;
-    bool printed = false; // ended by "<p>"
+    std::vector<DrawnArea> areas; // every drawing, in the order drawn
+    bool printed = false;         // ended by "<p>"
     jobreader::Offset begin = 0;
     jobreader::Offset end = 0;
 };
@@ -44,7 +53,9 @@ private:
     void drawGraphic(QPainter& painter, const jobreader::Instruction& at,
                      const jobreader::Graphic& graphic);
     void checkPosition(const jobreader::Placement& placement);
-    // Warns when a drawing of this size at this placement runs past the ticket's edge.
+    // Notes where a drawing of this size went, and warns when it runs past the ticket's edge.
+    void placed(const jobreader::Placement& placement, QSizeF size, jobreader::Offset at,
+                const char* what);
     void checkFits(const jobreader::Placement& placement, QSizeF size, jobreader::Offset at,
                    const char* what);
     const QFont& fontFor(const jobreader::TextRun& run, jobreader::Offset at, double& stretch);
@@ -56,6 +67,7 @@ private:
 
     // Of the ticket being drawn.
     std::vector<jobreader::Warning> warnings_;
+    std::vector<DrawnArea> areas_;
     jobreader::Offset last_position_checked_ = ~jobreader::Offset{0};
 };
 

@@ -76,9 +76,11 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
 {
     auto* bar = find<QMenuBar>("MenuBar1");
     ASSERT_TRUE(bar);
-    ASSERT_EQ(bar->actions().size(), 2);
+    // File and Edit first, as ever; then View with its "Printed ticket" switch.
+    ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(bar->actions()[0]->text(), "&File");
     EXPECT_EQ(bar->actions()[1]->text(), "&Edit");
+    EXPECT_EQ(bar->actions()[2]->text(), "&View");
 
     const MenuItem file[] = {{"FilePrint", "Print", "Ctrl+P"},
                              {"FileSendToQueue", "Send to print queue\u2026", ""},
@@ -103,6 +105,10 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
     };
     expectItems(find<QMenu>("FileMenu"), file);
     expectItems(find<QMenu>("EditMenu"), edit);
+    const MenuItem view[] = {{"ViewPrintedTicket", "Printed ticket", "Ctrl+Shift+O"}};
+    expectItems(find<QMenu>("ViewMenu"), view);
+    EXPECT_TRUE(find<QAction>("ViewPrintedTicket")->isCheckable());
+    EXPECT_FALSE(find<QAction>("ViewPrintedTicket")->isChecked()) << "the design's preview first";
     EXPECT_EQ(find<QAction>("FilePrint")->menuRole(), QAction::PreferencesRole);
     EXPECT_EQ(find<QAction>("FileQuit")->menuRole(), QAction::QuitRole);
     auto* reports = find<QMenu>("FileReports");

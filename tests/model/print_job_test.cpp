@@ -62,4 +62,32 @@ TEST(PrintJob, TicketsWithinCountsOnlyWholeTickets)
     EXPECT_EQ(copy.ticketCount(), 3u);
 }
 
+// One ticket's bytes are cut from the pieces around it, whichever piece its first and last
+// bytes fall in: a graphic shared by every copy, a text piece holding several tickets.
+TEST(PrintJob, TicketBytesAreExactlyThatTicketsBytes)
+{
+    PrintJob job;
+    job.appendText("<RC0,0>A");
+    job.endTicket();
+    job.appendText("<SP0,0>");
+    job.appendGraphic(SharedBytes(std::string("<bmp><G3>\0<p", 12)));
+    job.endTicket();
+    job.appendGraphic(SharedBytes("<pcx><G1>x"));
+    job.appendText("B");
+    job.endTicket();
+    job.appendText("<RC1,1>C");
+    job.endTicket();
+    const std::string expected[] = {"<RC0,0>A<p>", std::string("<SP0,0><bmp><G3>\0<p<p>", 22),
+                                    "<pcx><G1>xB<p>", "<RC1,1>C<p>"};
+    ASSERT_EQ(job.ticketCount(), std::size(expected));
+    std::string all;
+    for (std::size_t k = 0; k < job.ticketCount(); ++k) {
+        EXPECT_EQ(job.ticketBytes(k), expected[k]) << "ticket " << k;
+        all += expected[k];
+    }
+    EXPECT_EQ(all, job.flatten());
+    EXPECT_EQ(job.ticketBytes(4), "");
+    EXPECT_EQ(PrintJob().ticketBytes(0), "");
+}
+
 } // namespace

@@ -1,0 +1,57 @@
+// The "Printed ticket" view of the preview area and the grid's marks of rows that will
+// print wrong.
+
+#include "main_window.h"
+
+#include "lint/layout_lint.h"
+#include "printed_ticket_view.h"
+#include "row_marks.h"
+#include "ticket_surface.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+#include <exception>
+
+namespace ombrel::editor {
+
+void MainWindow::createPrintedView()
+{
+    printed_view_ = new PrintedTicketView(surface_);
+    printed_view_->hide();
+    row_marks_ = std::make_unique<RowMarks>(surface_, widgets_);
+    auto* item = menuBar()->findChild<QAction*>("ViewPrintedTicket");
+    if (item != nullptr)
+        connect(item, &QAction::toggled, this, &MainWindow::showPrintedTicket);
+
+    // Where a new window starts: the design's preview, the ticket fitted. Once the editor
+    // keeps settings, the user's last choice goes here.
+    const PrintedViewChoice start{};
+    printed_view_->setZoom(start.zoom);
+    if (item != nullptr)
+        item->setChecked(start.printed);
+}
+
+void MainWindow::showPrintedTicket(bool shown)
+{
+    printed_view_->setVisible(shown);
+    if (shown)
+        printed_view_->raise();
+}
+
+void MainWindow::showPassFindings(const model::TicketLayout& passed)
+{
+    // A restore's passes see a half-written layout: its last pass shows the findings.
+    if (restoring_.held())
+        return;
+    std::vector<lint::Finding> findings;
+    try {
+        findings = lint::lintLayout(passed);
+    } catch (const std::exception&) {
+        findings.clear(); // out of memory: no marks rather than no window
+    }
+    row_marks_->show(findings);
+    printed_view_->showPass(passed, print_job_, std::move(findings));
+}
+
+} // namespace ombrel::editor

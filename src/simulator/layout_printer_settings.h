@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/ticket_layout.h"
+#include "printer_settings.h"
+
+namespace ombrel::simulator {
+
+// The paper a layout prints on: its resolution ("300" is 300 dpi, any other text 200) and its
+// ticket width and length, read as numbers.
+PrinterSettings printerSettingsOf(const model::TicketLayout& layout);
+
+// True when the simulator prints a ticket side of this many inches.
+bool printableTicketSide(double inches);
+
+} // namespace ombrel::simulator
