@@ -31,8 +31,14 @@ void FileBatch::add(const QString& path, std::string_view bytes)
             file = std::make_unique<files::OutputFile>(QFile::encodeName(path).toStdString());
         }
         replacesWhole = file->replacesWhole();
+        if (replacesWhole)
+            sync_folders_.insert(
+                QFile::encodeName(
+                    QFileInfo(QFile::decodeName(file->target().c_str())).absolutePath())
+                    .toStdString());
         file->write(bytes);
-        file->finish();
+        // Put on the disk together in commit(): one sync for the batch, not one a file.
+        file->finish(false);
     } catch (const files::OutputError& error) {
         throw outputFailure(isStandardOutput(path) ? QStringLiteral("standard output") : path,
                             QString::fromLocal8Bit(error.what()), replacesWhole);
@@ -42,6 +48,14 @@ void FileBatch::add(const QString& path, std::string_view bytes)
 
 void FileBatch::commit()
 {
+    for (const std::string& folder : sync_folders_) {
+        try {
+            files::syncFileSystemOf(folder);
+        } catch (const files::OutputError& error) {
+            throw outputFailure(QFile::decodeName(error.path().c_str()),
+                                QString::fromLocal8Bit(error.what()), true);
+        }
+    }
     for (std::unique_ptr<files::OutputFile>& file : files_) {
         try {
             file->place();

@@ -37,6 +37,7 @@ public:
 private:
     std::vector<std::unique_ptr<files::OutputFile>> files_;
     std::set<std::string> folders_cleaned_;
+    std::set<std::string> sync_folders_; // where the files end up
 };
 
 } // namespace ombrel::cli

@@ -17,8 +17,8 @@ CliError outputFailure(const QString& path, const QString& reason, bool replaces
     return {kOutputFailed, QStringLiteral("%1: cannot be written: %2; %3")
                                .arg(path, reason,
                                     replacesWhole ? QStringLiteral("nothing was written")
-                                                  : QStringLiteral("what went out before that "
-                                                                   "is incomplete"))};
+                                                  : QStringLiteral("part of it may have gone "
+                                                                   "out"))};
 }
 
 JobOutput::JobOutput(const QString& path) : path_(path)

@@ -186,7 +186,7 @@ void OutputFile::flushBuffer()
     buffer_.clear();
 }
 
-void OutputFile::finish()
+void OutputFile::finish(bool sync)
 {
     if (fd_ < 0)
         throw OutputError(path_, "it is closed");
@@ -203,7 +203,7 @@ void OutputFile::finish()
         fd_ = -1;
         return;
     }
-    if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0)
+    if (fchmod(fd_, mode_) != 0 || (sync && fsync(fd_) != 0))
         fail(errno);
     const int fd = fd_;
     fd_ = -1;
@@ -229,6 +229,20 @@ void OutputFile::commit()
 {
     finish();
     place();
+}
+
+void syncFileSystemOf(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw OutputError(path, systemErrorText(errno));
+    // syncfs reports the file system's write errors since the last call, as fsync does a
+    // file's.
+    const bool synced = syncfs(fd) == 0;
+    const int error = errno;
+    close(fd);
+    if (!synced)
+        throw OutputError(path, systemErrorText(error));
 }
 
 void removeLeftoverTemporaries(const std::string& folder)

@@ -43,14 +43,17 @@ public:
     // Throws OutputError.
     void write(std::string_view bytes);
     // Writes what is buffered, puts the bytes on the disk and closes the file; the file is
-    // still under its temporary name. Throws OutputError.
-    void finish();
+    // still under its temporary name. A batch of many files passes false and syncs their
+    // file system once with syncFileSystemOf() before placing them. Throws OutputError.
+    void finish(bool sync = true);
     // Puts the finished file in its place. Throws OutputError.
     void place();
     // finish() and place().
     void commit();
 
     const std::string& path() const { return path_; }
+    // Where the file ends up, symbolic links followed.
+    const std::string& target() const { return target_; }
     // False for an output that is written into (a pipe, a device, standard output).
     bool replacesWhole() const { return replaces_whole_; }
 
@@ -69,6 +72,10 @@ private:
     std::string buffer_;
     InterruptCleanup::Entry* listed_ = nullptr;
 };
+
+// Puts every file written on the file system that holds path on the disk, for a batch of
+// files finished without their own sync. Throws OutputError.
+void syncFileSystemOf(const std::string& path);
 
 // Removes the temporary files that outputs of runs that were killed left in folder: those
 // whose program is no longer running. Files of runs still going on are left alone.

@@ -8,6 +8,9 @@ namespace {
 
 // What one read takes off the socket and what Qt may buffer ahead of it.
 constexpr qint64 kReadAhead = 1 << 20;
+// While another connection waits, the one served must send at least this much in every idle
+// time: a client that trickles a byte a second holds the printer as a silent one would.
+constexpr qint64 kLeastBytesPerIdleTime = 1024;
 
 // Whether a waiting connection has something for the printer: bytes, or its end.
 bool hasSomething(const QTcpSocket& socket)
@@ -70,7 +73,8 @@ void TicketServer::serveNext()
     peer_ = socket;
     peer_address_ = socket->peerAddress();
     bytes_ = 0;
-    since_read_.start();
+    window_bytes_ = 0;
+    window_.start();
     idle_check_.start();
     connect(socket, &QTcpSocket::readyRead, this, &TicketServer::readPending);
     connect(socket, &QTcpSocket::disconnected, this, &TicketServer::endConnection);
@@ -87,7 +91,6 @@ void TicketServer::readPending()
     QByteArray chunk;
     while (!(chunk = peer_->read(kReadAhead)).isEmpty()) {
         bytes_ += chunk.size();
-        since_read_.restart();
         printer_.feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
     }
 }
@@ -101,11 +104,17 @@ void TicketServer::checkIdle()
     const bool others_wait =
         std::any_of(waiting_.begin(), waiting_.end(),
                     [](const QPointer<QTcpSocket>& s) { return s != nullptr; });
-    if (!others_wait || since_read_.elapsed() < idle_time_ms_)
+    if (window_.elapsed() < idle_time_ms_)
         return;
-    emit warning(QStringLiteral("the connection from %1 sent nothing for %2 ms while another "
-                                "waited, so the printer ended it after %3 bytes")
+    const qint64 sent = bytes_ - window_bytes_;
+    window_bytes_ = bytes_;
+    window_.restart();
+    if (!others_wait || sent >= kLeastBytesPerIdleTime)
+        return;
+    emit warning(QStringLiteral("the connection from %1 sent %2 bytes in %3 ms while another "
+                                "waited, so the printer ended it after %4 bytes")
                      .arg(peer_address_.toString())
+                     .arg(sent)
                      .arg(idle_time_ms_)
                      .arg(bytes_));
     const QPointer<QTcpSocket> socket = peer_;

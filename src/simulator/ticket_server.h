@@ -21,8 +21,9 @@ namespace ombrel::simulator {
 //
 // No client can hold the printer for the others: every connection is taken as it comes, and
 // of those waiting, one that has sent something (or ended) is served before a silent one. A
-// connection being served that sends nothing for the idle time while another waits is
-// ended, with a warning; alone, it may stay as long as it likes, as the editor's link does.
+// connection being served that sends next to nothing (under a kilobyte) in an idle time
+// while another waits is ended, with a warning; alone, it may stay as long as it likes, as
+// the editor's link does between jobs.
 class TicketServer : public QObject
 {
     Q_OBJECT
@@ -65,7 +66,9 @@ private:
     qint64 bytes_ = 0;
     int served_ = 0;
     int idle_time_ms_ = kIdleTimeMs;
-    QElapsedTimer since_read_;
+    // The current idle time's window, and the bytes the connection had sent when it began.
+    QElapsedTimer window_;
+    qint64 window_bytes_ = 0;
     QTimer idle_check_;
 };
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -117,13 +118,45 @@ TEST(RoundTrip, SilentClientsDoNotHoldThePrinterFromAnHonestOne)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.empty(); }, kTimeoutMs));
         EXPECT_EQ(texts, std::vector<std::string>{"honest"});
         ASSERT_GE(warnings.count(), 1);
-        EXPECT_TRUE(warnings.first().at(0).toString().contains("sent nothing for 300 ms"))
+        EXPECT_TRUE(warnings.first().at(0).toString().contains("sent 0 bytes in 300 ms"))
             << warnings.first().at(0).toString().toStdString();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return silent.front()->state() == QAbstractSocket::UnconnectedState; },
             kTimeoutMs))
             << "the connection it ended";
     }
+}
+
+// A client that trickles a byte at a time holds the printer no more than a silent one.
+TEST(RoundTrip, ATricklingClientDoesNotHoldThePrinterFromAnHonestOne)
+{
+    std::vector<std::string> texts;
+    TicketServer server(PrinterSettings{}, [&](RenderedTicket&& ticket) {
+        const auto codes = testing::decodeCodes(ticket.image, ticket.image.rect());
+        texts.push_back(codes.empty() ? "" : codes[0].text);
+    });
+    server.setIdleTime(300);
+    QSignalSpy warnings(&server, &TicketServer::warning);
+    QString error;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0, error)) << error.toStdString();
+    QTcpSocket trickling;
+    trickling.connectToHost(QHostAddress::LocalHost, server.port());
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (trickling.state() == QAbstractSocket::ConnectedState)
+            trickling.write(" ");
+    });
+    drip.start(20);
+    QTcpSocket honest;
+    honest.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return honest.state() == QAbstractSocket::ConnectedState; },
+                                kTimeoutMs));
+    honest.write("<RC100,100><X2><oP10>^honest^<p>");
+    honest.disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.empty(); }, kTimeoutMs));
+    EXPECT_EQ(texts, std::vector<std::string>{"honest"});
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.first().at(0).toString().contains(" bytes in 300 ms while another"));
 }
 
 // Alone, a connection may stay silent as long as it likes: the editor's link keeps its
