@@ -43,7 +43,21 @@ public:
     // call returns once CUPS reports the job completed, aborted or cancelled instead.
     PrintQueueReport send(const model::PrintJob& job, const Progress& progress = {}) const;
 
+    // The next part of a job made while it is sent (a merge's records, one after the
+    // other): puts it into `part` and returns true, or returns false after the last part.
+    using JobParts = std::function<bool(model::PrintJob& part)>;
+
+    // Hands all parts to the queue as one job, each part made when the one before has gone
+    // over, so that a job of any length holds one part at a time. Progress is told with a
+    // total of 0: the size is not known before the end.
+    PrintQueueReport send(const JobParts& parts, const Progress& progress = {}) const;
+
 private:
+    // Sends `part` and the parts `next` makes (none when it is empty) as one job of `total`
+    // bytes (0: not known).
+    PrintQueueReport sendParts(model::PrintJob& part, const JobParts& next, qint64 total,
+                               const Progress& progress) const;
+
     PrintQueueSettings settings_;
     CancelFlag* cancel_;
 };
