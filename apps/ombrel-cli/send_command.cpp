@@ -132,17 +132,24 @@ std::optional<CliError> sendRunToQueue(printer::PrintQueueSettings settings, Tic
                                              : QStringLiteral("%1 records").arg(run.passCount()));
     const printer::PrintQueueClient client(settings);
     const QString queue = QStringLiteral("queue %1").arg(settings.queue);
+    if (run.ticketCount() == 0) {
+        printError(QStringLiteral("ombrel-cli send: %1: the records ask for no tickets; nothing "
+                                  "was sent\n")
+                       .arg(queue));
+        return std::nullopt;
+    }
+    using NextPart = printer::PrintQueueClient::NextPart;
     std::optional<CliError> data_failure;
     const printer::PrintQueueReport report = client.send([&](model::PrintJob& part) {
         try {
             if (!run.next())
-                return false;
+                return NextPart::Done;
             part = run.runPass().print_info;
-            return true;
+            return NextPart::Made;
         } catch (const CliError& error) {
             // The data changed since it was checked: the job is withdrawn.
             data_failure = error;
-            return false;
+            return NextPart::Failed;
         }
     });
     if (data_failure) {
@@ -274,10 +281,10 @@ int runSendCommand(const QStringList& arguments)
             throw commandLine.usageError(
                 QStringLiteral("one of --printer ADDRESS[:PORT] and --queue NAME is needed"));
         if (!commandLine.isSet(queueOption) &&
-            (commandLine.isSet(serverOption) || commandLine.isSet(waitOption) ||
-             commandLine.isSet(jobPerRecordOption)))
-            throw commandLine.usageError(
-                QStringLiteral("--server, --wait and --job-per-record go with --queue"));
+            (commandLine.isSet(serverOption) || commandLine.isSet(waitOption)))
+            throw commandLine.usageError(QStringLiteral("--server and --wait go with --queue"));
+        if (!commandLine.isSet(queueOption) && commandLine.isSet(jobPerRecordOption))
+            throw commandLine.usageError(QStringLiteral("--job-per-record goes with --queue"));
         if (commandLine.isSet(queueOption)) {
             printer::PrintQueueSettings queue;
             queue.queue = commandLine.value(queueOption);

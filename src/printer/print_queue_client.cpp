@@ -297,14 +297,17 @@ int createJob(CupsConnection& connection, const QByteArray& queue, const QByteAr
 
 // Streams the job's parts as the job's one document, raw, so that CUPS runs no filter over
 // the bytes; true when CUPS took it whole. `part` holds the first part; `next` makes the
-// others. report.bytes_sent counts what went over.
+// others, and `parts_failed` says when it could not. report.bytes_sent counts what went
+// over.
 bool sendDocument(CupsConnection& connection, const QByteArray& queue, const QByteArray& title,
                   model::PrintJob& part, const PrintQueueClient::JobParts& next, qint64 total,
-                  const PrintQueueClient::Progress& progress, PrintQueueReport& report)
+                  const PrintQueueClient::Progress& progress, PrintQueueReport& report,
+                  bool& parts_failed)
 {
+    using NextPart = PrintQueueClient::NextPart;
     bool sent = cupsStartDocument(connection.http(), queue.constData(), report.job_id,
                                   title.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
-    for (bool more = true; sent && more; more = next && next(part)) {
+    for (NextPart made = NextPart::Made; sent && made == NextPart::Made;) {
         for (const model::PrintJob::Piece& piece : part.pieces()) {
             const std::string_view bytes = model::PrintJob::chunk(piece);
             for (std::size_t at = 0; sent && at < bytes.size(); at += kSliceBytes) {
@@ -320,6 +323,9 @@ bool sendDocument(CupsConnection& connection, const QByteArray& queue, const QBy
                     progress(report.bytes_sent, total);
             }
         }
+        made = sent && next ? next(part) : NextPart::Done;
+        parts_failed = made == NextPart::Failed;
+        sent = sent && !parts_failed;
     }
     return sent && cupsFinishDocument(connection.http(), queue.constData()) <=
                        IPP_STATUS_OK_EVENTS_COMPLETE;
@@ -397,7 +403,17 @@ PrintQueueReport PrintQueueClient::send(const JobParts& parts, const Progress& p
 {
     // The first part with bytes in it: a job is created only for something to print.
     model::PrintJob part;
-    while (part.empty() && parts(part)) {
+    while (part.empty()) {
+        const NextPart made = parts(part);
+        if (made == NextPart::Failed) {
+            PrintQueueReport report;
+            report.queue = settings_.queue.trimmed();
+            report.message = QStringLiteral("The job could not be made: nothing was sent to %1.")
+                                 .arg(quoted(report.queue));
+            return report;
+        }
+        if (made == NextPart::Done)
+            break;
     }
     return sendParts(part, parts, 0, progress);
 }
@@ -428,9 +444,12 @@ PrintQueueReport PrintQueueClient::sendParts(model::PrintJob& part, const JobPar
     if (!report.jobCreated())
         return report;
 
-    if (!sendDocument(connection, queue, title, part, next, total, progress, report)) {
-        const QString why =
-            connection.waitFailure().isEmpty() ? lastError() : connection.waitFailure();
+    bool parts_failed = false;
+    if (!sendDocument(connection, queue, title, part, next, total, progress, report,
+                      parts_failed)) {
+        const QString why = parts_failed ? QStringLiteral("the rest of the job could not be made")
+                            : connection.waitFailure().isEmpty() ? lastError()
+                                                                 : connection.waitFailure();
         // Withdrawn on a connection of its own: this one is in the middle of a request.
         CupsConnection withdrawal(settings_.server, settings_.timeouts, cancel_);
         const bool withdrawn = withdrawal.connected() &&

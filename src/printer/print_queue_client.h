@@ -44,8 +44,15 @@ public:
     PrintQueueReport send(const model::PrintJob& job, const Progress& progress = {}) const;
 
     // The next part of a job made while it is sent (a merge's records, one after the
-    // other): puts it into `part` and returns true, or returns false after the last part.
-    using JobParts = std::function<bool(model::PrintJob& part)>;
+    // other): puts it into `part` and says Made, or says Done after the last part, or
+    // Failed when the part cannot be made; the job is then withdrawn.
+    enum class NextPart
+    {
+        Made,
+        Done,
+        Failed,
+    };
+    using JobParts = std::function<NextPart(model::PrintJob& part)>;
 
     // Hands all parts to the queue as one job, each part made when the one before has gone
     // over, so that a job of any length holds one part at a time. Progress is told with a
