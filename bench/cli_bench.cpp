@@ -1,9 +1,10 @@
 // ombrel-cli as a script runs it: whole processes, started and waited for.
 //   build/bench/cli_bench
 // JobDemonstration: "ombrel-cli job" of the demonstration ticket, start to exit.
-// MergeToFile/N: "ombrel-cli job --data" of an N-record table to a file; peak_rss_kb is the
-// program's peak memory, which stays the same whatever N, as each record's job is written
-// before the next is made.
+// MergeToFile/N: "ombrel-cli job --data" of an N-record table to a file, every value checked
+// against the row it lands in (texts, a code128 and a QR row); peak_rss_kb is the program's
+// peak memory, which stays the same whatever N, as each record's job is written before the
+// next is made and the check of the whole file holds one record at a time too.
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 
@@ -48,6 +49,10 @@ fs::path demonstrationLayout()
     layout.rows[0].msg = "${name}";
     layout.rows[1].msg = "Seat ${seat}";
     layout.rows[2].msg = "No. 100~";
+    layout.rows[3].font = "code128";
+    layout.rows[3].msg = "${seat}";
+    layout.rows[4].font = "QR6";
+    layout.rows[4].msg = "${name} ${seat}";
     const fs::path path = scratch() / "demonstration.layout";
     writeFile(path, files::fileFromLayout(layout));
     return path;

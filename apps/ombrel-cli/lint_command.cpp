@@ -5,8 +5,12 @@
 #include "ticket_run.h"
 
 #include "lint/layout_lint.h"
+#include "merge/text_template.h"
 
 #include <QCommandLineOption>
+
+#include <set>
+#include <string>
 
 namespace ombrel::cli {
 
@@ -25,7 +29,49 @@ constexpr const char* kChecks =
     "    --copies), or whose text is more than the whole number it prints (\"0042~\" prints\n"
     "    42, \"No. 7~\" prints 0).\n"
     "Barcode data of counters is checked copy by copy. Rows are counted from 1, as the\n"
-    "window's labels count them; tickets too.\n";
+    "window's labels count them; tickets too.\n"
+    "A text that takes a value from a merge's data (${NAME}) is checked only with --data:\n"
+    "then every ticket of every record is checked as it will print (its quantity, its\n"
+    "counters numbered through the run): \"DATA:LINE: row N: what is wrong\" for each\n"
+    "record whose values print wrong, once for a row the data does not fill, and\n"
+    "\"DATA:LINE: column NAME: what is wrong\" for every value that would change the job\n"
+    "(see Data merge).\n";
+
+// Every ticket of every record, as the merge will print it; true when something was found.
+// What a row filled from the data prints wrong is said for each record it shows in; a
+// finding about a row the data does not fill is the layout's and is said once, with the
+// line of the first record it shows in (a counter's or barcode's, once for its row).
+bool lintMerge(const model::TicketLayout& layout, const TicketOptions& options)
+{
+    TicketRun run(layout, options);
+    std::set<std::string> said;
+    bool found = false;
+    while (run.next()) {
+        QString report;
+        for (const QString& problem : run.valueProblems())
+            report += problem + QLatin1Char('\n');
+        for (const lint::Finding& finding : lint::lintLayout(run.layout(), run.firstCopy())) {
+            const std::string text = lint::findingText(finding);
+            const bool filled = merge::TextTemplate(layout.rows[finding.row].msg).hasPlaceholders();
+            const bool perRow = finding.rule == lint::Rule::CounterOutgrows ||
+                                finding.rule == lint::Rule::BarcodeData;
+            const std::string key = perRow ? std::to_string(static_cast<int>(finding.rule)) + " " +
+                                                 std::to_string(finding.row)
+                                           : text;
+            if (!filled && !said.insert(key).second)
+                continue;
+            report += QStringLiteral("%1:%2: %3\n")
+                          .arg(run.dataName())
+                          .arg(run.recordLine())
+                          .arg(QString::fromStdString(text));
+        }
+        if (!report.isEmpty()) {
+            found = true;
+            printOut(report);
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -35,22 +81,25 @@ int runLintCommand(const QStringList& arguments)
         "lint", "LAYOUT",
         "Finds what in a saved layout will print wrong and says so, one line per finding on\n"
         "standard output: \"LAYOUT: row N: what is wrong\".",
-        QStringLiteral("%1\nExit status:\n  0  nothing found\n  1  something found\n"
-                       "  2  wrong command line, or the layout cannot be read\n")
-            .arg(kChecks));
+        QStringLiteral("%1\n%2\nExit status:\n  0  nothing found\n  1  something found\n"
+                       "  2  wrong command line, or the layout or data cannot be read\n")
+            .arg(kChecks, TicketOptionSet::kMergeHelp));
     commandLine.addArgument("LAYOUT", "A layout file as the window saves it, or - for standard "
                                       "input.");
-    const QCommandLineOption copies(
-        "copies", "The copies to check for, a whole number from 1 to 50000 (default 1).", "N");
-    commandLine.addOption(copies);
+    const TicketOptionSet ticketOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
         return *done;
 
     try {
         const QString argument = commandLine.positional()[0];
+        TicketOptions options = ticketOptions.read();
         model::TicketLayout layout = readLayout(argument);
-        if (commandLine.isSet(copies))
-            layout.copies = std::to_string(copiesValue(commandLine, copies));
+        if (!options.data.isEmpty()) {
+            options.values_are_findings = true;
+            return lintMerge(layout, options) ? kFindings : kSuccess;
+        }
+        if (options.copies_given)
+            layout.copies = std::to_string(options.copies);
         const std::vector<lint::Finding> findings = lint::lintLayout(layout);
         QString report;
         for (const lint::Finding& finding : findings)

@@ -56,7 +56,10 @@ constexpr const char* kQueueDetails =
     "cancelled, or one that CUPS has not reported done within --timeout seconds: it is left\n"
     "in the queue, and the error says what the queue last said of it and its printer.\n"
     "On a terminal, what the queue says shows while the run waits. A queue that refuses the\n"
-    "job, or a server that cannot be reached, gets nothing (exit status 4).\n";
+    "job, or a server that cannot be reached, gets nothing (exit status 4). A data merge\n"
+    "goes to the queue as one job of all its tickets, titled with the layout and the record\n"
+    "count (\"guests.txt (4 records)\"), so that the queue holds, cancels and counts the\n"
+    "run as one; --job-per-record makes one job of each record's tickets instead.\n";
 
 constexpr const char* kSendDetails =
     "The job goes to TCP port 9100 of the printer unless ADDRESS:PORT says otherwise (an IPv6\n"
@@ -120,6 +123,67 @@ std::optional<CliError> sendToPrinter(const PrinterAddress& printer, int timeout
     std::optional<CliError> failure = session.send();
     link.flushAndClose();
     return failure;
+}
+
+// Hands a merge to a print queue as one CUPS job, titled with the layout and the record
+// count, so that the queue holds, cancels and counts the run as one.
+std::optional<CliError> sendRunToQueue(printer::PrintQueueSettings settings, TicketRun& run)
+{
+    using Result = printer::PrintQueueReport::Result;
+    settings.title = QStringLiteral("%1 (%2)").arg(
+        settings.title, run.passCount() == 1 ? QStringLiteral("1 record")
+                                             : QStringLiteral("%1 records").arg(run.passCount()));
+    const printer::PrintQueueClient client(settings);
+    const QString queue = QStringLiteral("queue %1").arg(settings.queue);
+    if (run.ticketCount() == 0) {
+        printError(QStringLiteral("ombrel-cli send: %1: the records ask for no tickets; nothing "
+                                  "was sent\n")
+                       .arg(queue));
+        return std::nullopt;
+    }
+    using NextPart = printer::PrintQueueClient::NextPart;
+    std::optional<CliError> data_failure;
+    const printer::PrintQueueReport report = client.send([&](model::PrintJob& part) {
+        try {
+            if (!run.next())
+                return NextPart::Done;
+            part = run.runPass().print_info;
+            return NextPart::Made;
+        } catch (const CliError& error) {
+            // The data changed since it was checked: the job is withdrawn.
+            data_failure = error;
+            return NextPart::Failed;
+        }
+    });
+    if (data_failure) {
+        data_failure->message += QStringLiteral("\n%1: %2").arg(queue, report.message);
+        return data_failure;
+    }
+    switch (report.result) {
+    case Result::Queued:
+    case Result::Completed:
+        std::fprintf(stdout, "%s\n", qPrintable(report.message));
+        return std::nullopt;
+    case Result::Held:
+        std::fprintf(stdout, "%s\n", qPrintable(report.message));
+        if (settings.wait_until_done)
+            return CliError{kNotPrinted, queue + ": " + report.message};
+        printError(QStringLiteral("ombrel-cli send: %1: %2\n").arg(queue, report.message));
+        return std::nullopt;
+    case Result::Aborted:
+    case Result::Cancelled:
+        return CliError{kNotPrinted, queue + ": " + report.message};
+    case Result::Failed:
+        if (report.bytes_sent > 0 || report.jobCreated())
+            return CliError{kJobCut, queue + ": " + report.message};
+        return CliError{kNoPrinter, queue + ": " + report.message};
+    case Result::NoServer:
+    case Result::UnknownQueue:
+    case Result::NotAccepting:
+    case Result::NotAllowed:
+        return CliError{kNoPrinter, queue + ": " + report.message};
+    }
+    return std::nullopt;
 }
 
 // Hands the run's jobs to a print queue, one CUPS job per pass, waiting for each.
@@ -215,7 +279,11 @@ int runSendCommand(const QStringList& arguments)
     commandLine.addOption(printerOption);
     commandLine.addOption(queueOption);
     commandLine.addOption(serverOption);
+    const QCommandLineOption jobPerRecordOption(
+        "job-per-record", "With --queue and --data: one queue job for each record's tickets "
+                          "instead of one for the whole run.");
     commandLine.addOption(waitOption);
+    commandLine.addOption(jobPerRecordOption);
     commandLine.addOption(timeoutOption);
     const TicketOptionSet ticketOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
@@ -230,6 +298,8 @@ int runSendCommand(const QStringList& arguments)
         if (!commandLine.isSet(queueOption) &&
             (commandLine.isSet(serverOption) || commandLine.isSet(waitOption)))
             throw commandLine.usageError(QStringLiteral("--server and --wait go with --queue"));
+        if (!commandLine.isSet(queueOption) && commandLine.isSet(jobPerRecordOption))
+            throw commandLine.usageError(QStringLiteral("--job-per-record goes with --queue"));
         if (commandLine.isSet(queueOption)) {
             printer::PrintQueueSettings queue;
             queue.queue = commandLine.value(queueOption);
@@ -265,11 +335,16 @@ int runSendCommand(const QStringList& arguments)
         char* argv[] = {name, nullptr};
         keepToolkitQuiet();
         const QCoreApplication eventLoop(argc, argv);
-        const std::optional<CliError> failure = std::visit(
-            Overloaded{
-                [&](const PrinterAddress& to) { return sendToPrinter(to, send.timeout_ms, run); },
-                [&](const printer::PrintQueueSettings& to) { return sendToQueue(to, run); }},
-            send.destination);
+        const std::optional<CliError> failure =
+            std::visit(Overloaded{[&](const PrinterAddress& to) {
+                                      return sendToPrinter(to, send.timeout_ms, run);
+                                  },
+                                  [&](const printer::PrintQueueSettings& to) {
+                                      return run.merging() && !commandLine.isSet(jobPerRecordOption)
+                                                 ? sendRunToQueue(to, run)
+                                                 : sendToQueue(to, run);
+                                  }},
+                       send.destination);
         if (failure)
             throw *failure;
         return kSuccess;

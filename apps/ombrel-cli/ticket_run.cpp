@@ -5,6 +5,7 @@
 #include "merge/data_error.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -13,18 +14,28 @@ namespace ombrel::cli {
 
 const char* const TicketOptionSet::kMergeHelp =
     "Data merge (--data FILE.csv):\n"
-    "  The first line of the file names the columns. A row's text that holds ${NAME} takes\n"
-    "  the value of the column NAME (letter case counts) from each record, and the layout\n"
-    "  prints once for every record: --copies tickets each, or the number in the record's\n"
-    "  --quantity-column (0 to 50000). \"~\" counters and increments count on through the\n"
-    "  whole run: three records of two copies each number six tickets in a row.\n"
-    "  The file is read as spreadsheets write it: quoted fields holding commas, doubled\n"
-    "  quotes and line breaks, a byte-order mark, CR LF line ends, UTF-8 text. Blanks around\n"
+    "  The first line of the file names the columns (with --no-header the columns are\n"
+    "  named 1, 2, ... instead). A row's text that holds ${NAME} takes the value of the\n"
+    "  column NAME (letter case counts) from each record, and the layout prints once for\n"
+    "  every record (or those --records lists): --copies tickets each, or the number in the\n"
+    "  record's --quantity-column (0 to 50000; \"2.0\" counts as 2). \"~\" counters and\n"
+    "  increments count on through the whole run: three records of two copies each number\n"
+    "  six tickets in a row.\n"
+    "  The file is read as spreadsheets write it: fields parted by commas, semicolons or\n"
+    "  tabs (found from the first line, or given with --delimiter), quoted fields holding\n"
+    "  them, doubled quotes and line breaks, CR LF line ends, text in UTF-8 or UTF-16 (told\n"
+    "  by a byte-order mark), Latin-1 or Windows-1252 (given with --encoding). Blanks around\n"
     "  a field are kept, a line break inside a value prints as a space, empty lines are no\n"
-    "  records. A line that is not well-formed or has another number of fields than the\n"
-    "  first, text that is not UTF-8, a ${NAME} that no column has or a quantity that is no\n"
-    "  count stops the run before anything is written or sent, naming the file and line\n"
-    "  (exit status 2).\n";
+    "  records, a line with fewer fields than columns takes empty values for the rest.\n"
+    "  Before anything is written or sent, the whole file is checked, and every error of it\n"
+    "  is said with the file and line (the first 20, then how many more; exit status 2): a\n"
+    "  line that is not well-formed or has more fields than columns, text that is not\n"
+    "  UTF-8, a ${NAME} that no column has, a quantity that is empty or no count, and a value\n"
+    "  that would change what the job does where it lands: \"<\" or \">\" (printer\n"
+    "  commands) in any row, the character that ends a code's data (\"}\" of a QR code, \"^\"\n"
+    "  of code128, \"*\" of code39, \":\" of I25), a character the row's barcode cannot\n"
+    "  carry (digits only for I25, UPC and EAN13), a \"~\" at the end of a text (it would\n"
+    "  make a counter). --allow-commands lets such values through as they are.\n";
 
 std::int64_t copiesValue(const CommandLine& commandLine, const QCommandLineOption& option)
 {
@@ -51,18 +62,79 @@ TicketOptionSet::TicketOptionSet(CommandLine& commandLine)
       quantity_column_("quantity-column",
                        "With --data: each record prints as many tickets as this column says, "
                        "instead of --copies.",
-                       "NAME")
+                       "NAME"),
+      delimiter_("delimiter",
+                 "With --data: the character between fields, comma, semicolon or tab (or the "
+                 "character itself); by default the one the first line holds most.",
+                 "CHAR"),
+      encoding_("encoding",
+                "With --data: the file's encoding, utf-8, latin-1, windows-1252 or utf-16; by "
+                "default UTF-8, or UTF-16 when a byte-order mark says so.",
+                "NAME"),
+      no_header_("no-header", "With --data: the first line is a record; the columns are named "
+                              "1, 2, ... (${1}, ${2} ...)."),
+      records_("records",
+               "With --data: prints only these records, counted from 1 in the file's order, "
+               "as \"2-10,15\". Counters count the tickets printed.",
+               "LIST"),
+      allow_commands_(
+          "allow-commands",
+          "With --data: puts every value into the texts as it stands, even one that holds "
+          "printer commands or ends a code's data. The data then decides what the printer "
+          "does: use it only for data you wrote yourself.")
 {
     commandLine.addOption(copies_);
     commandLine.addOption(data_);
     commandLine.addOption(quantity_column_);
+    commandLine.addOption(delimiter_);
+    commandLine.addOption(encoding_);
+    commandLine.addOption(no_header_);
+    commandLine.addOption(records_);
+    commandLine.addOption(allow_commands_);
 }
+
+namespace {
+
+std::optional<char> delimiterValue(const QString& text)
+{
+    const QString name = text.toLower();
+    if (name == QStringLiteral("comma") || text == QStringLiteral(","))
+        return ',';
+    if (name == QStringLiteral("semicolon") || text == QStringLiteral(";"))
+        return ';';
+    if (name == QStringLiteral("tab") || text == QStringLiteral("\t") ||
+        text == QStringLiteral("\\t"))
+        return '\t';
+    // Any other single character but the quote and the line ends.
+    if (text.size() == 1 && text[0].unicode() > 0x20 && text[0].unicode() < 0x7F &&
+        text[0] != QLatin1Char('"'))
+        return text[0].toLatin1();
+    return std::nullopt;
+}
+
+std::optional<csv::Encoding> encodingValue(const QString& text)
+{
+    const QString name = text.toLower();
+    if (name == QStringLiteral("utf-8") || name == QStringLiteral("utf8"))
+        return csv::Encoding::Utf8;
+    if (name == QStringLiteral("latin-1") || name == QStringLiteral("latin1") ||
+        name == QStringLiteral("iso-8859-1"))
+        return csv::Encoding::Latin1;
+    if (name == QStringLiteral("windows-1252") || name == QStringLiteral("cp1252"))
+        return csv::Encoding::Windows1252;
+    if (name == QStringLiteral("utf-16") || name == QStringLiteral("utf16"))
+        return csv::Encoding::Utf16;
+    return std::nullopt;
+}
+
+} // namespace
 
 TicketOptions TicketOptionSet::read() const
 {
     TicketOptions options;
     if (command_line_.isSet(copies_))
         options.copies = copiesValue(command_line_, copies_);
+    options.copies_given = command_line_.isSet(copies_);
     options.data = command_line_.value(data_);
     options.quantity_column = command_line_.value(quantity_column_);
     if (command_line_.isSet(data_) && options.data.isEmpty())
@@ -71,14 +143,47 @@ TicketOptions TicketOptionSet::read() const
         throw command_line_.usageError(
             QStringLiteral("--data needs a file: the data is read twice (once to check it "
                            "all before printing), which standard input cannot be"));
-    if (command_line_.isSet(quantity_column_) && options.data.isEmpty())
-        throw command_line_.usageError(QStringLiteral("--quantity-column needs --data"));
+    for (const QCommandLineOption* option :
+         {&quantity_column_, &delimiter_, &encoding_, &no_header_, &records_, &allow_commands_}) {
+        if (command_line_.isSet(*option) && options.data.isEmpty())
+            throw command_line_.usageError(
+                QStringLiteral("--%1 needs --data").arg(option->names().constLast()));
+    }
     if (command_line_.isSet(quantity_column_) && command_line_.isSet(copies_))
         throw command_line_.usageError(
             QStringLiteral("--copies and --quantity-column both say how many tickets to print; "
                            "give one of them"));
     if (command_line_.isSet(quantity_column_) && options.quantity_column.isEmpty())
         throw command_line_.usageError(QStringLiteral("--quantity-column needs a column name"));
+    if (command_line_.isSet(delimiter_)) {
+        options.dialect.delimiter = delimiterValue(command_line_.value(delimiter_));
+        if (!options.dialect.delimiter)
+            throw command_line_.usageError(
+                QStringLiteral("--delimiter takes comma, semicolon, tab or one printable "
+                               "character other than the quote, not \"%1\"")
+                    .arg(command_line_.value(delimiter_)));
+    }
+    if (command_line_.isSet(encoding_)) {
+        const std::optional<csv::Encoding> encoding = encodingValue(command_line_.value(encoding_));
+        if (!encoding)
+            throw command_line_.usageError(
+                QStringLiteral("--encoding takes utf-8, latin-1, windows-1252 or utf-16, not "
+                               "\"%1\"")
+                    .arg(command_line_.value(encoding_)));
+        options.dialect.encoding = *encoding;
+    }
+    options.dialect.header = !command_line_.isSet(no_header_);
+    if (command_line_.isSet(records_)) {
+        const std::optional<merge::RecordSelection> records =
+            merge::RecordSelection::parse(command_line_.value(records_).toStdString());
+        if (!records)
+            throw command_line_.usageError(
+                QStringLiteral("--records takes record numbers and ranges from 1, as "
+                               "\"2-10,15\", not \"%1\"")
+                    .arg(command_line_.value(records_)));
+        options.records = *records;
+    }
+    options.allow_commands = command_line_.isSet(allow_commands_);
     return options;
 }
 
@@ -87,11 +192,16 @@ template <typename F> auto TicketRun::readingData(F&& f) const
     try {
         return f();
     } catch (const merge::DataError& error) {
-        throw CliError{kBadInput, QStringLiteral("%1:%2: %3")
-                                      .arg(options_.data)
-                                      .arg(error.line())
-                                      .arg(QString::fromStdString(error.what()))};
+        throw CliError{kBadInput, errorText(error)};
     }
+}
+
+QString TicketRun::errorText(const merge::DataError& error) const
+{
+    return QStringLiteral("%1:%2: %3")
+        .arg(options_.data)
+        .arg(error.line())
+        .arg(QString::fromStdString(error.what()));
 }
 
 TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& options)
@@ -102,11 +212,34 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
         ticket_count_ = options.copies;
         return;
     }
-    // The check: the whole file, every record merged, nothing generated.
+    // The check: the whole file, every record merged, nothing generated. Every error is
+    // collected, so that one run says all that is wrong with the file.
     readingData([&] {
         const std::unique_ptr<Data> check = openData();
+        QStringList errors;
+        std::int64_t more = 0;
         while (check->run->next()) {
+            for (const merge::DataError& problem : check->run->problems()) {
+                if (options_.values_are_findings &&
+                    problem.kind() == merge::DataError::Kind::ChangesJob)
+                    continue;
+                if (static_cast<std::size_t>(errors.size()) < kErrorsShown)
+                    errors << errorText(problem);
+                else
+                    ++more;
+            }
         }
+        const std::int64_t last = options_.records.last();
+        if (last > check->run->recordsRead())
+            errors << QStringLiteral("%1: --records asks for record %2, but the data has %3 "
+                                     "records")
+                          .arg(options_.data)
+                          .arg(last)
+                          .arg(check->run->recordsRead());
+        if (more > 0)
+            errors << QStringLiteral("... and %1 more errors in %2").arg(more).arg(options_.data);
+        if (!errors.isEmpty())
+            throw CliError{kBadInput, errors.join(QLatin1Char('\n'))};
         pass_count_ = check->run->records();
         ticket_count_ = check->run->records() > 0 ? check->run->tickets() : 0;
     });
@@ -126,11 +259,13 @@ std::unique_ptr<TicketRun::Data> TicketRun::openData() const
                                                    ? QString::fromLocal8Bit(std::strerror(errno))
                                                    : QStringLiteral("there is no such file"))};
     readingData([&] {
-        data->reader = std::make_unique<csv::CsvReader>(data->file);
-        merge::CopyRule rule;
-        rule.copies = options_.copies;
-        rule.quantity_column = options_.quantity_column.toStdString();
-        data->run = std::make_unique<merge::MergeRun>(layout_, *data->reader, rule);
+        data->reader = std::make_unique<csv::CsvReader>(data->file, options_.dialect);
+        merge::MergeOptions merging;
+        merging.copies.copies = options_.copies;
+        merging.copies.quantity_column = options_.quantity_column.toStdString();
+        merging.records = options_.records;
+        merging.allow_commands = options_.allow_commands;
+        data->run = std::make_unique<merge::MergeRun>(layout_, *data->reader, merging);
     });
     return data;
 }
@@ -145,8 +280,28 @@ bool TicketRun::next()
     }
     if (!readingData([&] { return merge_->run->next(); }))
         return false;
+    // The file was checked whole; it changed since when this record has a problem now.
+    for (const merge::DataError& problem : merge_->run->problems()) {
+        if (!options_.values_are_findings || problem.kind() != merge::DataError::Kind::ChangesJob)
+            throw CliError{kBadInput, errorText(problem)};
+    }
     ++passes_begun_;
     return true;
+}
+
+std::vector<QString> TicketRun::valueProblems() const
+{
+    std::vector<QString> problems;
+    if (merge_) {
+        for (const merge::DataError& problem : merge_->run->problems())
+            problems.push_back(errorText(problem));
+    }
+    return problems;
+}
+
+std::int64_t TicketRun::recordLine() const
+{
+    return merge_ ? merge_->run->record().line : 0;
 }
 
 const model::TicketLayout& TicketRun::layout() const

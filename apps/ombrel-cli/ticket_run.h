@@ -3,6 +3,7 @@
 #include "cli_error.h"
 #include "command_line.h"
 
+#include "csv/csv_dialect.h"
 #include "generator/generation_pass.h"
 #include "merge/merge_run.h"
 #include "model/ticket_layout.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace ombrel::csv {
 class CsvReader;
@@ -24,15 +26,23 @@ namespace ombrel::cli {
 struct TicketOptions
 {
     std::int64_t copies = 1;
-    QString data;            // a CSV file to merge, or empty
-    QString quantity_column; // the data's column that holds each record's copies, or empty
+    bool copies_given = false; // --copies was given, rather than taken as 1
+    QString data;              // a CSV file to merge, or empty
+    QString quantity_column;   // the data's column that holds each record's copies, or empty
+    csv::CsvDialect dialect;
+    merge::RecordSelection records;
+    bool allow_commands = false; // values may carry printer commands
+    // Values that would change the job are said by valueProblems() record by record (lint)
+    // instead of stopping the run.
+    bool values_are_findings = false;
 };
 
 // The value of a copies option: a whole number from 1 to the most copies a pass builds.
 // Throws CliError (kBadInput) for anything else.
 std::int64_t copiesValue(const CommandLine& commandLine, const QCommandLineOption& option);
 
-// --copies, --data and --quantity-column, as job, send, preview and render take them.
+// --copies, --data, --quantity-column and the options on the data's dialect, records and
+// values, as job, send, preview, render and lint take them.
 class TicketOptionSet
 {
 public:
@@ -48,17 +58,26 @@ private:
     QCommandLineOption copies_;
     QCommandLineOption data_;
     QCommandLineOption quantity_column_;
+    QCommandLineOption delimiter_;
+    QCommandLineOption encoding_;
+    QCommandLineOption no_header_;
+    QCommandLineOption records_;
+    QCommandLineOption allow_commands_;
 };
 
 // The tickets of one run, one generation pass at a time: the layout with its copies in one
 // pass, or, with data, one pass for every record, numbered through the whole run.
 //
 // With data, the whole file is read once before the first pass, so that a file that cannot
-// be merged is found before anything is written or sent; the passes then read it again
-// record by record, so that a run of any length holds one record at a time.
+// be merged is found before anything is written or sent (every error of it is said, up to
+// kErrorsShown); the passes then read it again record by record, so that a run of any
+// length holds one record at a time.
 class TicketRun
 {
 public:
+    // The errors of a data file said one by one; the rest are counted.
+    static constexpr std::size_t kErrorsShown = 20;
+
     // Throws CliError (kBadInput) naming the file and line when the data cannot be merged.
     TicketRun(const model::TicketLayout& layout, const TicketOptions& options);
     ~TicketRun();
@@ -71,6 +90,12 @@ public:
     // The current pass's layout, texts filled and copies set, and its first ticket's number.
     const model::TicketLayout& layout() const;
     std::int64_t firstCopy() const;
+    // With values_are_findings: the current record's values that would change the job,
+    // as "FILE:LINE: column NAME: what is wrong".
+    std::vector<QString> valueProblems() const;
+    // The line of the data where the current record starts; 0 without data.
+    std::int64_t recordLine() const;
+    const QString& dataName() const { return options_.data; }
 
     // The passes and tickets of the whole run, and the passes begun so far.
     std::int64_t passCount() const { return pass_count_; }
@@ -87,6 +112,7 @@ private:
         std::unique_ptr<merge::MergeRun> run;
     };
     std::unique_ptr<Data> openData() const;
+    QString errorText(const merge::DataError& error) const;
     template <typename F> auto readingData(F&& f) const;
 
     model::TicketLayout layout_;

@@ -1,16 +1,20 @@
 #include "csv_reader.h"
 
+#include "model/unicode_text.h"
+
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <new>
+#include <unordered_set>
 
 namespace ombrel::csv {
 
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Blanks are part of a field, as a spreadsheet wrote it: libcsv would trim them.
 int noBlanks(unsigned char)
@@ -26,37 +30,30 @@ bool isLineEnd(char c)
 // Where the first byte that begins no valid UTF-8 character is, if any.
 std::optional<std::size_t> firstNonUtf8(std::string_view text)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t at = 0; at < text.size();) {
-        const unsigned char lead = bytes[at];
-        std::size_t length = 1;
-        char32_t code = lead;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, code = lead & 0x1F, least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, code = lead & 0x0F, least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, code = lead & 0x07, least = 0x10000;
-        } else {
+        const model::Utf8Character character = model::decodeUtf8At(text, at);
+        if (character.code_point == model::Utf8Character::kInvalid)
             return at;
-        }
-        if (at + length > text.size())
-            return at;
-        for (std::size_t i = 1; i < length; ++i) {
-            if ((bytes[at + i] & 0xC0) != 0x80)
-                return at;
-            code = (code << 6) | (bytes[at + i] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return at;
-        at += length;
+        at += character.length;
     }
     return std::nullopt;
+}
+
+// The one of comma, semicolon and tab that the line holds most often outside quotes; a
+// comma when it holds none, or as many of another.
+char delimiterOf(std::string_view line)
+{
+    constexpr std::array<char, 3> kCandidates{',', ';', '\t'};
+    std::array<std::size_t, 3> counts{};
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        for (std::size_t i = 0; !quoted && i < kCandidates.size(); ++i)
+            counts[i] += c == kCandidates[i] ? 1 : 0;
+    }
+    const auto most = std::max_element(counts.begin(), counts.end());
+    return *most == 0 ? ',' : kCandidates[static_cast<std::size_t>(most - counts.begin())];
 }
 
 std::string hexByte(unsigned char byte)
@@ -73,33 +70,68 @@ std::string fieldCount(std::size_t count)
 
 } // namespace
 
-CsvReader::CsvReader(std::istream& in) : in_(in), parser_(std::make_unique<csv_parser>())
+void CsvReader::ParserDelete::operator()(csv_parser* parser) const
 {
-    csv_init(parser_.get(), CSV_STRICT | CSV_STRICT_FINI);
-    csv_set_space_func(parser_.get(), noBlanks);
+    csv_free(parser);
+    delete parser;
+}
 
-    merge::Record header;
-    if (!next(header))
-        throw merge::DataError(1, "the data is empty; its first line must name the columns");
-    columns_ = std::move(header.values);
-    header_line_ = header.line;
-    for (auto name = columns_.begin(); name != columns_.end(); ++name) {
-        if (std::find(columns_.begin(), name, *name) != name)
-            throw merge::DataError(header_line_, "the column name \"" + *name + "\" appears twice");
+CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect)
+    : in_(in), dialect_(dialect), decoder_(dialect.encoding)
+{
+    if (dialect.delimiter) {
+        delimiter_ = *dialect.delimiter;
+        delimiter_known_ = true;
+    }
+    startParser();
+
+    if (!fill())
+        throw merge::DataError(1, dialect.header
+                                      ? "the data is empty; its first line must name the columns"
+                                      : "the data is empty");
+    Entry& first = ready_.front();
+    if (first.error)
+        throw *first.error;
+    header_line_ = first.record.line;
+    if (!dialect.header) {
+        for (std::size_t i = 1; i <= first.record.values.size(); ++i)
+            columns_.push_back(std::to_string(i));
+        columns_known_ = true;
+        return;
+    }
+    columns_ = std::move(first.record.values);
+    ready_.pop_front();
+    columns_known_ = true;
+    // One look at each name, so that a header of a million columns is checked at once.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(columns_.size());
+    for (const std::string& name : columns_) {
+        if (!seen.insert(name).second)
+            throw merge::DataError(header_line_, "the column name \"" + name + "\" appears twice");
     }
 }
 
-CsvReader::~CsvReader()
+CsvReader::~CsvReader() = default;
+
+void CsvReader::startParser()
 {
-    csv_free(parser_.get());
+    auto parser = std::make_unique<csv_parser>();
+    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)
+        throw std::bad_alloc();
+    parser_.reset(parser.release());
+    csv_set_space_func(parser_.get(), noBlanks);
+    csv_set_delim(parser_.get(), static_cast<unsigned char>(delimiter_));
 }
 
 bool CsvReader::next(merge::Record& record)
 {
     if (ready_.empty() && !fill())
         return false;
-    record = std::move(ready_.front());
+    Entry entry = std::move(ready_.front());
     ready_.pop_front();
+    if (entry.error)
+        throw *entry.error;
+    record = std::move(entry.record);
     return true;
 }
 
@@ -144,56 +176,72 @@ std::optional<std::string_view> CsvReader::nextLine()
         scanned = at - buffer_start_;
         buffer_.erase(0, buffer_start_);
         buffer_start_ = 0;
-        const std::size_t kept = buffer_.size();
-        buffer_.resize(kept + kReadSize);
-        in_.read(buffer_.data() + kept, static_cast<std::streamsize>(kReadSize));
-        buffer_.resize(kept + static_cast<std::size_t>(in_.gcount()));
-        if (in_.bad())
-            throw merge::DataError(line_ + 1, "the data could not be read");
-        if (!in_)
-            input_ended_ = true;
+        readMore();
+    }
+}
+
+void CsvReader::readMore()
+{
+    std::string bytes(kReadSize, '\0');
+    in_.read(bytes.data(), static_cast<std::streamsize>(kReadSize));
+    bytes.resize(static_cast<std::size_t>(in_.gcount()));
+    if (in_.bad())
+        throw merge::DataError(line_ + 1, "the data could not be read");
+    decoder_.decode(bytes, buffer_);
+    if (!in_) {
+        input_ended_ = true;
+        decoder_.finish(buffer_);
     }
 }
 
 void CsvReader::feed(std::string_view line)
 {
-    if (line_ == 0 && line.starts_with(kByteOrderMark))
-        line.remove_prefix(kByteOrderMark.size());
     ++line_;
-    if (const std::optional<std::size_t> at = firstNonUtf8(line))
-        throw merge::DataError(line_, "it is not UTF-8 text: the byte " +
-                                          hexByte(static_cast<unsigned char>(line[*at])) +
-                                          " at byte " + std::to_string(*at + 1) +
-                                          " of the line begins no character; save the table as "
-                                          "CSV in UTF-8");
     if (!in_record_) {
         if (std::all_of(line.begin(), line.end(), isLineEnd))
             return;
         in_record_ = true;
         record_line_ = line_;
     }
+    if (!delimiter_known_) {
+        delimiter_ = delimiterOf(line);
+        delimiter_known_ = true;
+        csv_set_delim(parser_.get(), static_cast<unsigned char>(delimiter_));
+    }
+    if (const std::optional<std::size_t> at = firstNonUtf8(line); at && !record_error_)
+        record_error_.emplace(line_, "it is not UTF-8 text: the byte " +
+                                         hexByte(static_cast<unsigned char>(line[*at])) +
+                                         " at byte " + std::to_string(*at + 1) +
+                                         " of the line begins no character; save the table "
+                                         "as CSV in UTF-8, or name the encoding it has");
     const std::size_t taken =
         csv_parse(parser_.get(), line.data(), line.size(), onField, onRecordEnd, this);
-    if (error_)
-        throw *error_;
     if (taken < line.size()) {
         if (csv_error(parser_.get()) == CSV_EPARSE)
-            throw merge::DataError(
+            dropRecord(merge::DataError(
                 line_, "a quote in the wrong place: a field that holds a quote must be quoted "
-                       "whole, with its quotes doubled (\"say \"\"hello\"\"\")");
-        throw merge::DataError(line_, csv_strerror(csv_error(parser_.get())));
+                       "whole, with its quotes doubled (\"say \"\"hello\"\"\")"));
+        else
+            dropRecord(merge::DataError(line_, csv_strerror(csv_error(parser_.get()))));
     }
+}
+
+void CsvReader::dropRecord(merge::DataError error)
+{
+    ready_.push_back({{}, record_error_ ? *record_error_ : std::move(error)});
+    record_error_.reset();
+    values_.clear();
+    in_record_ = false;
+    startParser();
 }
 
 void CsvReader::finish()
 {
     finished_ = true;
     if (csv_fini(parser_.get(), onField, onRecordEnd, this) != 0)
-        throw merge::DataError(record_line_,
-                               "a quoted field that begins on this line is never closed: its "
-                               "closing quote is missing");
-    if (error_)
-        throw *error_;
+        dropRecord(merge::DataError(record_line_,
+                                    "a quoted field that begins on this line is never closed: "
+                                    "its closing quote is missing"));
 }
 
 void CsvReader::onField(void* data, std::size_t size, void* self)
@@ -208,16 +256,24 @@ void CsvReader::onRecordEnd(int, void* self)
 {
     auto* reader = static_cast<CsvReader*>(self);
     reader->in_record_ = false;
-    std::vector<std::string> values = std::move(reader->values_);
+    Entry entry{{std::move(reader->values_), reader->record_line_}, {}};
     reader->values_.clear();
-    if (reader->header_line_ != 0 && values.size() != reader->columns_.size() && !reader->error_) {
-        reader->error_.emplace(reader->record_line_,
-                               "it has " + fieldCount(values.size()) + ", but the first line (" +
-                                   std::to_string(reader->header_line_) + ") names " +
-                                   fieldCount(reader->columns_.size()));
-        return;
+    std::vector<std::string>& values = entry.record.values;
+    const std::size_t columns = reader->columns_.size();
+    if (reader->record_error_) {
+        entry.error = std::move(reader->record_error_);
+        reader->record_error_.reset();
+    } else if (reader->columns_known_ && values.size() > columns) {
+        entry.error.emplace(
+            reader->record_line_,
+            "it has " + fieldCount(values.size()) + ", but " +
+                (reader->dialect_.header ? "the first line (" : "the first record (line ") +
+                std::to_string(reader->header_line_) + ") " +
+                (reader->dialect_.header ? "names " : "has ") + fieldCount(columns));
+    } else if (reader->columns_known_) {
+        values.resize(columns);
     }
-    reader->ready_.push_back({std::move(values), reader->record_line_});
+    reader->ready_.push_back(std::move(entry));
 }
 
 } // namespace ombrel::csv

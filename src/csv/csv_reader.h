@@ -1,5 +1,8 @@
 #pragma once
 
+#include "csv_dialect.h"
+#include "input_decoder.h"
+
 #include "merge/data_error.h"
 #include "merge/record_source.h"
 
@@ -17,21 +20,26 @@ struct csv_parser;
 namespace ombrel::csv {
 
 // The records of a CSV file as spreadsheets write it, read as they are needed: fields
-// separated by commas, quoted fields holding commas, doubled quotes and line breaks, lines
-// ended by CR LF, LF or CR, a byte-order mark at the start. The first line names the
-// columns. The parsing is libcsv's, in its strict mode.
+// separated by commas, semicolons or tabs (see CsvDialect), quoted fields holding the
+// separator, doubled quotes and line breaks, lines ended by CR LF, LF or CR, a byte-order
+// mark at the start, text in UTF-8, UTF-16, Latin-1 or Windows-1252. The first line names
+// the columns, unless the dialect says the file has no such line. The parsing is libcsv's,
+// in its strict mode.
 //
-// What is not read as it stands is an error (merge::DataError) with the number of its line:
-// a quote in the wrong place, a quoted field that is never closed, a line with more or
-// fewer fields than the first, a repeated column name, a line that is not UTF-8 text.
-// Lines with nothing on them are no records. Fields are taken as they stand, blanks around
-// them included.
+// A line with fewer fields than there are columns takes empty values for the missing ones,
+// as spreadsheets leave the empty cells at a line's end out. What is not read as it stands
+// is an error (merge::DataError) with the number of its line: a quote in the wrong place, a
+// quoted field that is never closed, a line with more fields than there are columns, a
+// repeated column name, a line that is not UTF-8 text. next() throws it for the record it
+// spoils and reads on from the next line at the following call, so that every error of a
+// file can be found in one reading. Lines with nothing on them are no records. Fields are
+// taken as they stand, blanks around them included.
 class CsvReader : public merge::RecordSource
 {
 public:
     // Reads the first line, so that the columns are known; throws merge::DataError when it
     // cannot be read.
-    explicit CsvReader(std::istream& in);
+    explicit CsvReader(std::istream& in, const CsvDialect& dialect = {});
     ~CsvReader() override;
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
@@ -39,21 +47,45 @@ public:
     const std::vector<std::string>& columns() const override { return columns_; }
     bool next(merge::Record& record) override;
 
+    // The separator in use, given or found from the first line.
+    char delimiter() const { return delimiter_; }
+
 private:
+    // A record read, or the error that spoilt it.
+    struct Entry
+    {
+        merge::Record record;
+        std::optional<merge::DataError> error;
+    };
+
+    // Frees libcsv's buffers with the parser, also when the constructor throws.
+    struct ParserDelete
+    {
+        void operator()(csv_parser* parser) const;
+    };
+
+    void startParser();
     // The next line of the input with its line end, or none at the end of the input.
     std::optional<std::string_view> nextLine();
+    void readMore();
     void feed(std::string_view line);
     void finish();
-    // Reads on until a record is complete or the input ends; false at its end.
+    // Reads on until a record (or an error) is complete or the input ends; false at its end.
     bool fill();
+    // Drops the record begun, after an error in it, and starts the parser anew.
+    void dropRecord(merge::DataError error);
 
     static void onField(void* data, std::size_t size, void* self);
     static void onRecordEnd(int end, void* self);
 
     std::istream& in_;
-    std::unique_ptr<csv_parser> parser_;
+    CsvDialect dialect_;
+    InputDecoder decoder_;
+    std::unique_ptr<csv_parser, ParserDelete> parser_;
+    char delimiter_ = ',';
+    bool delimiter_known_ = false;
 
-    std::string buffer_; // input read but not yet cut into lines, from buffer_start_
+    std::string buffer_; // text read but not yet cut into lines, from buffer_start_
     std::size_t buffer_start_ = 0;
     bool input_ended_ = false;
     bool finished_ = false;
@@ -61,12 +93,13 @@ private:
 
     bool in_record_ = false; // a record has begun and has not ended yet
     std::int64_t record_line_ = 0;
+    std::optional<merge::DataError> record_error_; // found in the record begun
     std::vector<std::string> values_;
-    std::deque<merge::Record> ready_;
-    std::optional<merge::DataError> error_; // found inside a libcsv callback
+    std::deque<Entry> ready_;
 
+    bool columns_known_ = false;
+    std::int64_t header_line_ = 0; // the line that named the columns, or the first record's
     std::vector<std::string> columns_;
-    std::int64_t header_line_ = 0;
 };
 
 } // namespace ombrel::csv

@@ -9,39 +9,6 @@ namespace {
 
 using model::SymbologyData;
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool carriesCode39(char c)
-{
-    return isDigit(c) || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '.' || c == '$' ||
-           c == '/' || c == '+' || c == '%';
-}
-
-bool carriesAscii(char c)
-{
-    return static_cast<unsigned char>(c) < 0x80;
-}
-
-bool carries(SymbologyData set, char c)
-{
-    switch (set) {
-    case SymbologyData::UpcA:
-    case SymbologyData::Ean13:
-    case SymbologyData::DigitPairs:
-        return isDigit(c);
-    case SymbologyData::Code39:
-        return carriesCode39(c);
-    case SymbologyData::Ascii:
-        return carriesAscii(c);
-    case SymbologyData::Any:
-        break;
-    }
-    return true;
-}
-
 // The length of the UTF-8 character that starts with this byte; a stray byte is one.
 std::size_t characterLength(unsigned char lead)
 {
@@ -65,7 +32,7 @@ std::string unwantedCharacters(SymbologyData set, std::string_view data)
             std::min(characterLength(static_cast<unsigned char>(data[at])), data.size() - at);
         const std::string_view character = data.substr(at, length);
         at += length;
-        if (carries(set, character[0]) ||
+        if (model::carriesCharacter(set, character[0]) ||
             std::find(found.begin(), found.end(), character) != found.end())
             continue;
         if (found.size() == kShown) {

@@ -5,6 +5,7 @@
 #include "files/picture_extent.h"
 #include "generator/field_text.h"
 #include "generator/generation_pass.h"
+#include "merge/text_template.h"
 #include "model/font_table.h"
 #include "model/numeric_value.h"
 #include "model/slider_limits.h"
@@ -67,9 +68,9 @@ class RowCheck
 {
 public:
     RowCheck(const model::TicketLayout& layout, int index, std::int64_t copies,
-             std::vector<Finding>& findings)
+             std::int64_t first_copy, std::vector<Finding>& findings)
         : layout_(layout), row_(layout.rows[index]), index_(index), copies_(copies),
-          findings_(findings), limits_(model::editLimits(layout)),
+          first_copy_(first_copy), findings_(findings), limits_(model::editLimits(layout)),
           font_(model::findFont(row_.font)),
           kind_(font_ != nullptr ? font_->kind : FieldKind::PlainText)
     {}
@@ -81,6 +82,8 @@ public:
         const bool inside = checkStart();
         if (kind_ == FieldKind::Graphics)
             checkGraphic(inside);
+        if (merge::TextTemplate(row_.msg).hasPlaceholders())
+            return;
         if (font_ != nullptr && font_->symbology != nullptr)
             checkData();
         if (generator::isCopyCounter(row_.msg)) {
@@ -142,7 +145,7 @@ private:
         const bool changes =
             generator::isCopyCounter(row_.msg) || model::numericValue(row_.inc) != 0;
         const std::int64_t checked = changes ? copies_ : std::min<std::int64_t>(copies_, 1);
-        for (std::int64_t k = 0; k < checked; ++k) {
+        for (std::int64_t k = first_copy_; k < first_copy_ + checked; ++k) {
             const std::string data = generator::fieldTextOfCopy(row_, k);
             if (auto problem = barcodeDataProblem(font_->name, *font_->symbology, data)) {
                 add(Rule::BarcodeData, k == 0 ? *problem : *problem + " (" + onTicket(k) + ")");
@@ -166,10 +169,13 @@ private:
                                         "begins with");
     }
 
+    // Against the first ticket of the whole run, so that a merge's record finds a counter
+    // that outgrew its field on an earlier record's tickets.
     void checkGrowth()
     {
         const std::string first = generator::fieldTextOfCopy(row_, 0);
-        for (std::int64_t k = 1; k < copies_; ++k) {
+        for (std::int64_t k = std::max<std::int64_t>(first_copy_, 1); k < first_copy_ + copies_;
+             ++k) {
             const std::string text = generator::fieldTextOfCopy(row_, k);
             if (text.size() <= first.size())
                 continue;
@@ -185,6 +191,7 @@ private:
     const model::FieldRow& row_;
     int index_;
     std::int64_t copies_;
+    std::int64_t first_copy_;
     std::vector<Finding>& findings_;
     model::SliderLimits limits_;
     const model::FontEntry* font_;
@@ -193,13 +200,13 @@ private:
 
 } // namespace
 
-std::vector<Finding> lintLayout(const model::TicketLayout& layout)
+std::vector<Finding> lintLayout(const model::TicketLayout& layout, std::int64_t first_copy)
 {
     const std::int64_t copies =
         std::min(generator::requestedCopies(layout.copies), generator::kMaxCopies);
     std::vector<Finding> findings;
     for (int x = 0; x < model::kGeneratedRowCount; ++x)
-        RowCheck(layout, x, copies, findings).run();
+        RowCheck(layout, x, copies, first_copy, findings).run();
     return findings;
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/ticket_layout.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace ombrel::lint {
@@ -21,6 +22,11 @@ namespace ombrel::lint {
 // - "~" counters: later copies that print more characters than the first, and text beyond
 //   the whole number the counter begins with (leading zeros, words, a fraction), which a
 //   counter does not print.
-std::vector<Finding> lintLayout(const model::TicketLayout& layout);
+// A text that takes values from a merge's data ("${NAME}") is not known yet: its data and
+// counter are checked once the values are in, on the merged layout.
+//
+// `first_copy` is the number of the layout's first ticket in a longer run (a merge's
+// record after others): copy k prints what ticket first_copy + k of one pass would.
+std::vector<Finding> lintLayout(const model::TicketLayout& layout, std::int64_t first_copy = 0);
 
 } // namespace ombrel::lint

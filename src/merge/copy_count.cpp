@@ -21,4 +21,16 @@ std::optional<std::int64_t> parseCopyCount(std::string_view text)
     return count;
 }
 
+std::optional<std::int64_t> parseQuantity(std::string_view text)
+{
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (last != std::string_view::npos)
+        text = text.substr(0, last + 1);
+    const std::size_t point = text.rfind('.');
+    if (point != std::string_view::npos && point + 1 < text.size() &&
+        text.find_first_not_of('0', point + 1) == std::string_view::npos)
+        text = text.substr(0, point);
+    return parseCopyCount(text);
+}
+
 } // namespace ombrel::merge

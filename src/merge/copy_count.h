@@ -12,4 +12,8 @@ namespace ombrel::merge {
 // window's copies field, which reads "2.5" or "2 tickets" as 2, nothing is guessed.
 std::optional<std::int64_t> parseCopyCount(std::string_view text);
 
+// A quantity column's count: a copy count, also written with a fraction of zeros ("2.0",
+// "3.00"), as spreadsheets write whole numbers of a column they hold as numbers.
+std::optional<std::int64_t> parseQuantity(std::string_view text);
+
 } // namespace ombrel::merge

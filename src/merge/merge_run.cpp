@@ -2,6 +2,7 @@
 
 #include "copy_count.h"
 #include "data_error.h"
+#include "value_check.h"
 
 #include "generator/generation_pass.h"
 #include "model/numeric_value.h"
@@ -27,8 +28,9 @@ std::string columnList(const std::vector<std::string>& columns)
     return list;
 }
 
-MergeRun::MergeRun(const model::TicketLayout& layout, RecordSource& source, const CopyRule& rule)
-    : source_(source), rule_(rule), current_(layout)
+MergeRun::MergeRun(const model::TicketLayout& layout, RecordSource& source,
+                   const MergeOptions& options)
+    : source_(source), options_(options), current_(layout)
 {
     const std::vector<std::string>& columns = source.columns();
     for (int x = 0; x < model::kFieldRowCount; ++x) {
@@ -42,41 +44,80 @@ MergeRun::MergeRun(const model::TicketLayout& layout, RecordSource& source, cons
                                              columnList(columns));
         texts_[x] = std::move(text);
     }
-    if (!rule.quantity_column.empty()) {
-        const auto column = std::find(columns.begin(), columns.end(), rule.quantity_column);
+    const std::string& quantity = options.copies.quantity_column;
+    if (!quantity.empty()) {
+        const auto column = std::find(columns.begin(), columns.end(), quantity);
         if (column == columns.end())
-            throw DataError(kHeaderLine, "the data has no quantity column \"" +
-                                             rule.quantity_column + "\"; its columns are " +
-                                             columnList(columns));
+            throw DataError(kHeaderLine, "the data has no quantity column \"" + quantity +
+                                             "\"; its columns are " + columnList(columns));
         quantity_column_ = static_cast<std::size_t>(column - columns.begin());
     }
 }
 
 bool MergeRun::next()
 {
-    if (!source_.next(record_))
-        return false;
-    first_copy_ = model::saturatingAdd(first_copy_, copies_);
-    copies_ = copiesOf(record_);
-    ++records_;
-    for (int x = 0; x < model::kFieldRowCount; ++x) {
-        if (texts_[x])
-            current_.rows[x].msg = texts_[x]->fill(record_.values);
+    for (;;) {
+        first_copy_ = model::saturatingAdd(first_copy_, copies_);
+        copies_ = 0;
+        problems_.clear();
+        try {
+            if (!source_.next(record_))
+                return false;
+        } catch (const DataError& error) {
+            // A record that could not be read is said whether it is selected or not.
+            ++records_read_;
+            problems_.push_back(error);
+            return true;
+        }
+        ++records_read_;
+        if (!options_.records.contains(records_read_))
+            continue;
+        ++records_;
+        const std::optional<std::int64_t> copies = copiesOf(record_);
+        fillTexts();
+        copies_ = copies.value_or(0);
+        current_.copies = std::to_string(copies_);
+        return true;
     }
-    current_.copies = std::to_string(copies_);
-    return true;
 }
 
-std::int64_t MergeRun::copiesOf(const Record& record) const
+void MergeRun::fillTexts()
+{
+    const std::vector<std::string>& columns = source_.columns();
+    for (int x = 0; x < model::kFieldRowCount; ++x) {
+        if (!texts_[x])
+            continue;
+        model::FieldRow& row = current_.rows[x];
+        if (!options_.allow_commands && x < model::kGeneratedRowCount) {
+            texts_[x]->forEachValue(
+                record_.values, [&](std::size_t column, std::string_view value, bool ends_text) {
+                    if (auto problem = valueProblem(row, x, value, ends_text))
+                        problems_.emplace_back(record_.line,
+                                               "column " + columns.at(column) + ": " + *problem,
+                                               DataError::Kind::ChangesJob);
+                });
+        }
+        row.msg = texts_[x]->fill(record_.values);
+    }
+}
+
+std::optional<std::int64_t> MergeRun::copiesOf(const Record& record)
 {
     if (!quantity_column_)
-        return rule_.copies;
+        return options_.copies.copies;
+    const std::string& column = options_.copies.quantity_column;
     const std::string& text = record.values.at(*quantity_column_);
-    if (const std::optional<std::int64_t> count = parseCopyCount(text))
-        return *count;
-    throw DataError(record.line, "the quantity \"" + text + "\" in column \"" +
-                                     rule_.quantity_column + "\" is not a whole number from 0 to " +
-                                     std::to_string(generator::kMaxCopies));
+    if (const std::optional<std::int64_t> count = parseQuantity(text))
+        return count;
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        problems_.emplace_back(record.line, "the quantity in column \"" + column +
+                                                "\" is empty; write the number of tickets, 0 "
+                                                "for none");
+    else
+        problems_.emplace_back(record.line, "the quantity \"" + text + "\" in column \"" + column +
+                                                "\" is not a whole number from 0 to " +
+                                                std::to_string(generator::kMaxCopies));
+    return std::nullopt;
 }
 
 } // namespace ombrel::merge

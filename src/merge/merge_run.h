@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data_error.h"
+#include "record_selection.h"
 #include "record_source.h"
 #include "text_template.h"
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrel::merge {
 
@@ -20,6 +23,16 @@ struct CopyRule
     std::string quantity_column; // empty: every record prints `copies`
 };
 
+// How a run treats the records of the data.
+struct MergeOptions
+{
+    CopyRule copies;
+    RecordSelection records; // the records that print; the others are read, not merged
+    // Values go into the texts as given, printer commands included: nothing is refused for
+    // what it would make the job do (see valueProblem).
+    bool allow_commands = false;
+};
+
 // A layout printed once for every record of the data: each record's tickets carry the
 // layout with the record's values put into the rows' texts, and they are numbered on from
 // the tickets before, so that "~" counters and increments count through the whole run.
@@ -28,16 +41,22 @@ struct CopyRule
 //     while (run.next())
 //         runGenerationPass(run.layout(), {}, sink, {run.firstCopy()});
 //
-// One record is held at a time. Data that cannot be merged throws DataError: a text naming
-// a column the data lacks, or a missing quantity column, from the constructor (line 1);
-// a quantity that is no copy count, from next() with the record's line.
+// One record is held at a time. A text naming a column the data lacks, or a missing
+// quantity column, throws DataError from the constructor (line 1). What is wrong with one
+// record is its problems(): a record the data source could not read, a quantity that is no
+// copy count, values that would change the job; such a record prints nothing, and the run
+// goes on to the next one so that every problem of the data can be said.
 class MergeRun
 {
 public:
-    MergeRun(const model::TicketLayout& layout, RecordSource& source, const CopyRule& rule);
+    MergeRun(const model::TicketLayout& layout, RecordSource& source, const MergeOptions& options);
 
-    // Moves on to the next record; false after the last one.
+    // Moves on to the next selected record, or to one that could not be read; false after
+    // the last one.
     bool next();
+
+    // What is wrong with the current record, with its line; empty for a record that prints.
+    const std::vector<DataError>& problems() const { return problems_; }
 
     // The current record's layout: the texts filled in, the copies text set to its count.
     const model::TicketLayout& layout() const { return current_; }
@@ -48,20 +67,25 @@ public:
     // Records and tickets so far, the current one included.
     std::int64_t records() const { return records_; }
     std::int64_t tickets() const { return first_copy_ + copies_; }
+    // Records of the data read so far, selected or not.
+    std::int64_t recordsRead() const { return records_read_; }
 
 private:
-    std::int64_t copiesOf(const Record& record) const;
+    std::optional<std::int64_t> copiesOf(const Record& record);
+    void fillTexts();
 
     RecordSource& source_;
-    CopyRule rule_;
+    MergeOptions options_;
     std::optional<std::size_t> quantity_column_;
     std::array<std::optional<TextTemplate>, model::kFieldRowCount> texts_;
 
     model::TicketLayout current_;
     Record record_;
+    std::vector<DataError> problems_;
     std::int64_t first_copy_ = 0;
     std::int64_t copies_ = 0;
     std::int64_t records_ = 0;
+    std::int64_t records_read_ = 0;
 };
 
 // "name, seat, price": the columns for a message about a name that is not among them.

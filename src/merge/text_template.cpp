@@ -73,4 +73,25 @@ std::string TextTemplate::fill(const std::vector<std::string>& values) const
     return text;
 }
 
+void TextTemplate::forEachValue(const std::vector<std::string>& values, const ValueVisitor& f) const
+{
+    // The piece that gives the text its last character: the last one that is not empty.
+    std::size_t last = pieces_.size();
+    std::vector<std::string> landed(pieces_.size());
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (const auto* literal = std::get_if<std::string>(&pieces_[i])) {
+            if (!literal->empty())
+                last = i;
+            continue;
+        }
+        appendOneLine(landed[i], values.at(std::get<Placeholder>(pieces_[i]).column));
+        if (!landed[i].empty())
+            last = i;
+    }
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (const auto* placeholder = std::get_if<Placeholder>(&pieces_[i]))
+            f(placeholder->column, landed[i], i == last);
+    }
+}
+
 } // namespace ombrel::merge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,6 +27,13 @@ public:
 
     // The text with the values of a record put in (after bind).
     std::string fill(const std::vector<std::string>& values) const;
+
+    // Every value the text takes from a record, as it lands in the text (after bind):
+    // f(column, value, ends_text) with the column's place among the record's values, the
+    // value as fill puts it in, and whether it gives the filled text its last character.
+    using ValueVisitor =
+        std::function<void(std::size_t column, std::string_view value, bool ends_text)>;
+    void forEachValue(const std::vector<std::string>& values, const ValueVisitor& f) const;
 
 private:
     struct Placeholder

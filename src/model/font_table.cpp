@@ -100,4 +100,23 @@ const Symbology* findSymbologyByStart(std::string_view start)
     return nullptr;
 }
 
+bool carriesCharacter(SymbologyData set, char lead)
+{
+    const bool digit = lead >= '0' && lead <= '9';
+    switch (set) {
+    case SymbologyData::UpcA:
+    case SymbologyData::Ean13:
+    case SymbologyData::DigitPairs:
+        return digit;
+    case SymbologyData::Code39:
+        return digit || (lead >= 'A' && lead <= 'Z') || lead == ' ' || lead == '-' || lead == '.' ||
+               lead == '$' || lead == '/' || lead == '+' || lead == '%';
+    case SymbologyData::Ascii:
+        return static_cast<unsigned char>(lead) < 0x80;
+    case SymbologyData::Any:
+        break;
+    }
+    return true;
+}
+
 } // namespace ombrel::model

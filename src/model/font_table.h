@@ -27,6 +27,11 @@ enum class SymbologyData
     Ascii,      // characters 0 to 127
 };
 
+// Whether data of this kind may hold the character that begins with this byte: the one
+// place that says which characters a symbology carries. A byte above 127 begins a character
+// beyond ASCII.
+bool carriesCharacter(SymbologyData set, char lead);
+
 // One barcode or 2D-code symbology: the pieces of its command line and how the preview
 // stands in for it.
 struct Symbology

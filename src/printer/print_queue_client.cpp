@@ -360,29 +360,37 @@ int createJob(CupsConnection& connection, const QByteArray& queue, const QByteAr
     return job_id;
 }
 
-// Streams the job's pieces as the job's one document, raw, so that CUPS runs no filter over
-// the bytes; true when CUPS took it whole. report.bytes_sent counts what went over.
+// Streams the job's parts as the job's one document, raw, so that CUPS runs no filter over
+// the bytes; true when CUPS took it whole. `part` holds the first part; `next` makes the
+// others, and `parts_failed` says when it could not. report.bytes_sent counts what went
+// over.
 bool sendDocument(CupsConnection& connection, const QByteArray& queue, const QByteArray& title,
-                  const model::PrintJob& job, const PrintQueueClient::Progress& progress,
-                  PrintQueueReport& report)
+                  model::PrintJob& part, const PrintQueueClient::JobParts& next, qint64 total,
+                  const PrintQueueClient::Progress& progress, PrintQueueReport& report,
+                  bool& parts_failed)
 {
-    const qint64 total = static_cast<qint64>(job.size());
+    using NextPart = PrintQueueClient::NextPart;
     bool sent = cupsStartDocument(connection.http(), queue.constData(), report.job_id,
                                   title.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
-    for (const model::PrintJob::Piece& piece : job.pieces()) {
-        const std::string_view bytes = model::PrintJob::chunk(piece);
-        for (std::size_t at = 0; sent && at < bytes.size(); at += kSliceBytes) {
-            const std::size_t length = std::min(kSliceBytes, bytes.size() - at);
-            sent = !connection.cancelled() &&
-                   cupsWriteRequestData(connection.http(), bytes.data() + at, length) ==
-                       HTTP_STATUS_CONTINUE;
-            if (!sent)
-                break;
-            report.bytes_sent += static_cast<qint64>(length);
-            connection.moving();
-            if (progress)
-                progress(report.bytes_sent, total);
+    for (NextPart made = NextPart::Made; sent && made == NextPart::Made;) {
+        for (const model::PrintJob::Piece& piece : part.pieces()) {
+            const std::string_view bytes = model::PrintJob::chunk(piece);
+            for (std::size_t at = 0; sent && at < bytes.size(); at += kSliceBytes) {
+                const std::size_t length = std::min(kSliceBytes, bytes.size() - at);
+                sent = !connection.cancelled() &&
+                       cupsWriteRequestData(connection.http(), bytes.data() + at, length) ==
+                           HTTP_STATUS_CONTINUE;
+                if (!sent)
+                    break;
+                report.bytes_sent += static_cast<qint64>(length);
+                connection.moving();
+                if (progress)
+                    progress(report.bytes_sent, total);
+            }
         }
+        made = sent && next ? next(part) : NextPart::Done;
+        parts_failed = made == NextPart::Failed;
+        sent = sent && !parts_failed;
     }
     return sent && cupsFinishDocument(connection.http(), queue.constData()) <=
                        IPP_STATUS_OK_EVENTS_COMPLETE;
@@ -471,13 +479,39 @@ PrintQueueListing PrintQueueClient::listQueues() const
 PrintQueueReport PrintQueueClient::send(const model::PrintJob& job, const Progress& progress,
                                         const Waiting& waiting) const
 {
+    model::PrintJob part = job;
+    return sendParts(part, {}, static_cast<qint64>(job.size()), progress);
+}
+
+PrintQueueReport PrintQueueClient::send(const JobParts& parts, const Progress& progress) const
+{
+    // The first part with bytes in it: a job is created only for something to print.
+    model::PrintJob part;
+    while (part.empty()) {
+        const NextPart made = parts(part);
+        if (made == NextPart::Failed) {
+            PrintQueueReport report;
+            report.queue = settings_.queue.trimmed();
+            report.message = QStringLiteral("The job could not be made: nothing was sent to %1.")
+                                 .arg(quoted(report.queue));
+            return report;
+        }
+        if (made == NextPart::Done)
+            break;
+    }
+    return sendParts(part, parts, 0, progress);
+}
+
+PrintQueueReport PrintQueueClient::sendParts(model::PrintJob& part, const JobParts& next,
+                                             qint64 total, const Progress& progress) const
+{
     PrintQueueReport report;
     report.queue = settings_.queue.trimmed();
     if (report.queue.isEmpty()) {
         report.message = QStringLiteral("No print queue was named: nothing was sent.");
         return report;
     }
-    if (job.empty()) {
+    if (part.empty()) {
         report.message = QStringLiteral("The job is empty (no copies): nothing was sent to %1.")
                              .arg(quoted(report.queue));
         return report;
@@ -494,27 +528,30 @@ PrintQueueReport PrintQueueClient::send(const model::PrintJob& job, const Progre
     if (!report.jobCreated())
         return report;
 
-    if (!sendDocument(connection, queue, title, job, progress, report)) {
-        const QString why =
-            connection.waitFailure().isEmpty() ? lastError() : connection.waitFailure();
+    bool parts_failed = false;
+    if (!sendDocument(connection, queue, title, part, next, total, progress, report,
+                      parts_failed)) {
+        const QString why = parts_failed ? QStringLiteral("the rest of the job could not be made")
+                            : connection.waitFailure().isEmpty() ? lastError()
+                                                                 : connection.waitFailure();
         // Withdrawn on a connection of its own: this one is in the middle of a request.
         CupsConnection withdrawal(settings_.server, settings_.timeouts, cancel_);
         const bool withdrawn = withdrawal.connected() &&
                                cupsCancelJob2(withdrawal.http(), queue.constData(), report.job_id,
                                               0) <= IPP_STATUS_OK_EVENTS_COMPLETE;
         report.result = Result::Failed;
-        report.message =
-            QStringLiteral("Not printed: the print server at %1 took %2 of %3 "
-                           "for %4, then %5. Job %6 %7.")
-                .arg(connection.serverName(), sizeText(report.bytes_sent),
-                     sizeText(static_cast<qint64>(job.size())), quoted(report.queue), why)
-                .arg(report.job_id)
-                .arg(withdrawn ? QStringLiteral("was withdrawn")
-                               : QStringLiteral("is left incomplete and prints "
-                                                "nothing"));
+        report.message = QStringLiteral("Not printed: the print server at %1 took %2 %3 "
+                                        "for %4, then %5. Job %6 %7.")
+                             .arg(connection.serverName(), sizeText(report.bytes_sent),
+                                  total > 0 ? QStringLiteral("of ") + sizeText(total)
+                                            : QStringLiteral("of the job"),
+                                  quoted(report.queue), why)
+                             .arg(report.job_id)
+                             .arg(withdrawn ? QStringLiteral("was withdrawn")
+                                            : QStringLiteral("is left incomplete and prints "
+                                                             "nothing"));
         return report;
     }
-
     // A stopped queue takes the job and holds it.
     PrintQueueReport looked = report;
     if (settle(looked, lookAtJob(connection, report.job_id), queueStopped(connection, queue)) &&

@@ -48,7 +48,28 @@ public:
     PrintQueueReport send(const model::PrintJob& job, const Progress& progress = {},
                           const Waiting& waiting = {}) const;
 
+    // The next part of a job made while it is sent (a merge's records, one after the
+    // other): puts it into `part` and says Made, or says Done after the last part, or
+    // Failed when the part cannot be made; the job is then withdrawn.
+    enum class NextPart
+    {
+        Made,
+        Done,
+        Failed,
+    };
+    using JobParts = std::function<NextPart(model::PrintJob& part)>;
+
+    // Hands all parts to the queue as one job, each part made when the one before has gone
+    // over, so that a job of any length holds one part at a time. Progress is told with a
+    // total of 0: the size is not known before the end.
+    PrintQueueReport send(const JobParts& parts, const Progress& progress = {}) const;
+
 private:
+    // Sends `part` and the parts `next` makes (none when it is empty) as one job of `total`
+    // bytes (0: not known).
+    PrintQueueReport sendParts(model::PrintJob& part, const JobParts& next, qint64 total,
+                               const Progress& progress) const;
+
     PrintQueueSettings settings_;
     CancelFlag* cancel_;
 };

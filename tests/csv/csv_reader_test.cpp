@@ -61,6 +61,25 @@ TEST(CsvReader, ReadsWhatSpreadsheetsWrite)
         {"empty lines are no records", "a\n\n1\r\n\r\n\n2\n\n", {{"1"}, {"2"}}, {3, 6}},
         {"UTF-8 text", "name\nZoë Ångström 🎫\n", {{"Zoë Ångström 🎫"}}, {2}},
         {"a header alone", "a,b\n", {}, {}},
+        {"short lines take empty values for the missing fields",
+         "a,b,c\n1\n1,2\n\"x\ny\",2\n",
+         {{"1", "", ""}, {"1", "2", ""}, {"x\ny", "2", ""}},
+         {2, 3, 4}},
+        {"semicolons found from the first line", "a;b\n\"1;2\";3,5\n", {{"1;2", "3,5"}}, {2}},
+        {"tabs found from the first line", "a\tb\n1,5\t2\n", {{"1,5", "2"}}, {2}},
+        {"a UTF-16 little-endian file with its mark",
+         std::string("\xFF\xFE"
+                     "a\0,\0b\0\n\0\xE9\0,\0"
+                     "1\0\n\0",
+                     18),
+         {{"\xC3\xA9", "1"}},
+         {2}},
+        {"a UTF-16 big-endian file with its mark",
+         std::string("\xFE\xFF\0a\0,\0b\0\n\xD8\x3C\xDF\xAB\0,\0"
+                     "1\0\n",
+                     20),
+         {{"\xF0\x9F\x8E\xAB", "1"}},
+         {2}},
     };
     for (const auto& c : cases) {
         const Read read = readAll(c.bytes);
@@ -83,9 +102,9 @@ TEST(CsvReader, AnythingElseIsAnErrorWithItsLine)
         {"a quote inside an unquoted field", "a,b\n1,2\nx\"y,3\n", 3, "quote"},
         {"text after a closing quote", "a,b\n\"x\"y,3\n", 2, "quote"},
         {"a quoted field that never closes", "a,b\n1,2\n\"open,3\n4,5\n", 3, "never closed"},
-        {"fewer fields than the first line", "a,b,c\n1,2,3\n1,2\n", 3, "2 fields"},
         {"more fields than the first line", "a\r\n1\r\n\"1,2\",3\r\n", 3, "2 fields"},
-        {"a record of several lines counts from its first", "a,b\n\"1\n2\n3\"\n", 2, "1 field"},
+        {"a record of several lines counts from its first", "a,b\n\"1\n2\n3\",4,5\n", 2,
+         "3 fields"},
         {"a byte that begins no character", "a\nZo\xEB\n", 2, "0xEB"},
         {"half a character", "a\nx\xE2\x82\n", 2, "UTF-8"},
         {"an encoded surrogate", "a\n\xED\xA0\x80\n", 2, "UTF-8"},
@@ -102,6 +121,61 @@ TEST(CsvReader, AnythingElseIsAnErrorWithItsLine)
             EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos)
                 << c.name << ": " << error.what();
         }
+    }
+}
+
+// An error spoils its record only: the reading goes on, so that one reading finds every
+// error of a file, and the good records around them are read as they are.
+TEST(CsvReader, ReadsOnAfterAnErrorSoThatEveryErrorIsFound)
+{
+    std::istringstream in(
+        "a,b\n1,2\nx\"y,3\n4,5,6\n\"z\"q,7\nZo\xEB,8\n\"two\nlines\",9\n\"open,10\n");
+    csv::CsvReader reader(in);
+    std::vector<std::int64_t> records;
+    std::vector<std::int64_t> errors;
+    for (;;) {
+        try {
+            merge::Record record;
+            if (!reader.next(record))
+                break;
+            records.push_back(record.line);
+        } catch (const merge::DataError& error) {
+            errors.push_back(error.line());
+        }
+    }
+    EXPECT_EQ(records, (std::vector<std::int64_t>{2, 7}));
+    EXPECT_EQ(errors, (std::vector<std::int64_t>{3, 4, 5, 6, 9}));
+}
+
+// The dialect given overrides what the first line suggests; without a header the columns
+// are numbered and the first line is a record.
+TEST(CsvReader, TheDialectGivenIsTheOneRead)
+{
+    {
+        std::istringstream in("a;b,c\n1;2,3\n");
+        csv::CsvDialect dialect;
+        dialect.delimiter = ',';
+        csv::CsvReader reader(in, dialect);
+        EXPECT_EQ(reader.columns(), (std::vector<std::string>{"a;b", "c"}));
+    }
+    {
+        std::istringstream in("Zo\xEB;\x80\n");
+        csv::CsvDialect dialect;
+        dialect.encoding = csv::Encoding::Windows1252;
+        dialect.header = false;
+        csv::CsvReader reader(in, dialect);
+        EXPECT_EQ(reader.columns(), (std::vector<std::string>{"1", "2"}));
+        merge::Record record;
+        ASSERT_TRUE(reader.next(record));
+        EXPECT_EQ(record.values, (std::vector<std::string>{"Zo\xC3\xAB", "\xE2\x82\xAC"}));
+        EXPECT_EQ(record.line, 1);
+    }
+    {
+        std::istringstream in("\x80\n");
+        csv::CsvDialect dialect;
+        dialect.encoding = csv::Encoding::Latin1;
+        csv::CsvReader reader(in, dialect);
+        EXPECT_EQ(reader.columns(), (std::vector<std::string>{"\xC2\x80"}));
     }
 }
 

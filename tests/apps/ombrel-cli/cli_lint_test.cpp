@@ -172,3 +172,53 @@ TEST(CliLint, ACleanLayoutPassesAndAnUnreadableOneIsToldApart)
 }
 
 } // namespace
+
+namespace {
+
+// With --data every merged ticket is checked, record by record with its quantity and its
+// counters numbered through the run; without it a text's ${NAME} is not a finding.
+TEST(CliLint, DataChecksEveryMergedTicket)
+{
+    cli::test::Scratch scratch;
+    model::TicketLayout layout = cleanLayout();
+    layout.rows[1].msg = "98~";
+    layout.rows[2].font = "EAN13";
+    layout.rows[2].msg = "${code}";
+    layout.rows[3].row = 400;
+    layout.rows[3].column = 10;
+    layout.rows[3].msg = "${name}";
+    const QString file = scratch.writeLayout("guests.txt", layout);
+
+    const auto without = runCli({"lint", file});
+    EXPECT_EQ(without.exit_code, 0) << without.out.toStdString();
+    EXPECT_TRUE(without.out.isEmpty()) << without.out.toStdString();
+
+    const QString data = scratch.write("guests.csv", QByteArray("name,code,n\n"
+                                                                "Ada,4006381333931,1\n"
+                                                                "Bo,4006381333932,1\n"
+                                                                "Cy <b>,4006381333931,2\n"
+                                                                "Dee,4006381333932,1\n"));
+    const auto run = runCli({"lint", file, "--data", data, "--quantity-column", "n"});
+    EXPECT_EQ(run.exit_code, 1);
+    const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(data + ":3: row 3: EAN13 data \"4006381333932\" ends in the "
+                                           "check digit 2"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(data + ":4: column name: the value \"Cy <b>\""))
+        << lines[1].toStdString();
+    // Tickets 98, 99, 100: the counter outgrows its field on the third record's first
+    // ticket, and is said once.
+    EXPECT_TRUE(lines[2].startsWith(data + ":4: row 2: the counter \"98~\" prints 98 on the "
+                                           "first ticket but 100 on ticket 3"))
+        << lines[2].toStdString();
+    // A row filled from the data is checked for every record.
+    EXPECT_TRUE(lines[3].startsWith(data + ":5: row 3: EAN13 data \"4006381333932\""))
+        << lines[3].toStdString();
+
+    const auto broken =
+        runCli({"lint", file, "--data", scratch.write("bad.csv", QByteArray("name\nA\"b\n"))});
+    EXPECT_EQ(broken.exit_code, 2);
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "files/graphic_data.h"
 #include "model/demonstration_ticket.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,42 @@ TEST_F(CliQueueTest, TheQueuesPrinterGetsTheJobByteForByte)
             QTest::qWaitFor([&] { return printer->received().size() >= job.size(); }, 30000));
         EXPECT_TRUE(printer->received() == job);
     }
+}
+
+// A merge is one queue job with all its tickets, titled with the layout and the record
+// count; --job-per-record makes one job of each record's tickets.
+TEST_F(CliQueueTest, AMergeIsOneQueueJobWithAllItsTickets)
+{
+    const QString queue = addQueueWithPrinter();
+    model::TicketLayout ticket = model::demonstrationTicketLayout();
+    ticket.rows[0].msg = "${name}";
+    const QString layout = scratch.writeLayout("guests.txt", ticket);
+    const QString data =
+        scratch.write("guests.csv", QByteArray("name,n\nAda,1\nBo,2\nCy,0\nDee,1\n"));
+    const QStringList merge{"--data", data, "--quantity-column", "n"};
+    const QByteArray job = runCli(QStringList{"job", layout} + merge).out;
+    ASSERT_EQ(job.count("<p>"), 4);
+
+    const auto run =
+        runCli(QStringList{"send", layout, "--queue", queue, "--server", cups->server(), "--wait"} +
+               merge);
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const QStringList said = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 1) << run.out.toStdString();
+    const QRegularExpressionMatch number = QRegularExpression("job (\\d+)").match(said[0]);
+    ASSERT_TRUE(number.hasMatch()) << said[0].toStdString();
+    EXPECT_EQ(cups->jobAttribute(number.captured(1).toInt(), "job-name"),
+              QStringLiteral("guests.txt (4 records)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->received().size() >= job.size(); }, 30000));
+    EXPECT_TRUE(printer->received() == job);
+    EXPECT_EQ(printer->connections(), 1);
+
+    const auto pieces = runCli(QStringList{"send", layout, "--queue", queue, "--server",
+                                           cups->server(), "--wait", "--job-per-record"} +
+                               merge);
+    ASSERT_EQ(pieces.exit_code, 0) << pieces.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(pieces.out).split('\n', Qt::SkipEmptyParts).size(), 3)
+        << "the record of no tickets makes no job";
 }
 
 // What the queue does not print is said, with an exit status a script can tell apart.
