@@ -12,6 +12,8 @@
 #include "model/demonstration_ticket.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -97,6 +99,49 @@ void BM_KeystrokeInTheLongestText(benchmark::State& state)
     state.counters["characters"] = static_cast<double>(msg->text().size());
 }
 BENCHMARK(BM_KeystrokeInTheLongestText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A paste of 10 MB into a row's text, from the Ctrl+V key to the status line saying the text
+// was cut, and the frame after it: the window must answer within about 0.3 s. Arg 0 pastes
+// letters into a scalable-font row (cut to what a field holds); arg 1 pastes "é" into a
+// resident-font row (cut, then every trailing "é" dropped).
+void BM_TenMegabytePasteToItsMessage(benchmark::State& state)
+{
+    startEditorApplication("editor_bench");
+    CancellingDialogs dialogs;
+    MainWindow window(dialogs, loopbackOptions());
+    window.runOpeningStep();
+    const bool resident = state.range(0) == 1;
+    window.findChild<QComboBox*>("font3")->setCurrentText(resident ? "F2" : "RTF1");
+    auto* msg = window.findChild<QLineEdit*>("msg3");
+    QApplication::clipboard()->setText(QString(10 << 20, resident ? QChar(0xE9) : QChar('P')));
+    QString said;
+    QObject::connect(&window, &MainWindow::statusChanged,
+                     [&said](const QString& message) { said = message; });
+    msg->setFocus();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        msg->clear();
+        said.clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(msg, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(msg, &release);
+        paintFrame();
+        if (said.isEmpty()) {
+            state.SkipWithError("the paste was not said");
+            break;
+        }
+    }
+    state.SetLabel(resident ? "resident font, 10 MB of \u00e9" : "scalable font, 10 MB of P");
+}
+BENCHMARK(BM_TenMegabytePasteToItsMessage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The command pane taking the command text of a pass and painting it, alone: its cost per
 // copy should not grow with the copies.

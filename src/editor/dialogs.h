@@ -31,6 +31,15 @@ public:
     {
         return std::nullopt;
     }
+    // A question with several answers, given as the buttons' captions in the order shown,
+    // the last one the answer that changes nothing (Escape gives it): the index of the answer
+    // given, or nothing when there was none. A stand-in that does not answer gives none.
+    virtual std::optional<int> askQuestion(QWidget* /*parent*/, const QString& /*title*/,
+                                           const QString& /*question*/,
+                                           const QStringList& /*answers*/)
+    {
+        return std::nullopt;
+    }
     // A message that tells how something went, not a failure. A stand-in may let it pass.
     virtual void showMessage(QWidget* /*parent*/, const QString& /*title*/,
                              const QString& /*message*/)

@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -239,8 +240,9 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
                                {true, 20}, Qt::AlignHCenter);
     w.connection_error->hide();
     // Between the preview and the grid's headings.
-    w.status = label(s, "status", 10, 432, 960, 20, QString(), {}, Qt::AlignLeft);
+    w.status = label(s, "status", 10, kStatusTop, 960, kStatusHeight, QString(), {}, Qt::AlignLeft);
     w.status->setTextFormat(Qt::PlainText);
+    w.status->setWordWrap(true);
     // The hidden canvas of the design: it is invalidated on every repaint and never shown.
     w.hidden_canvas = place<QWidget>(s, "img", 545, 37, 340, 267);
     w.hidden_canvas->hide();
@@ -367,8 +369,13 @@ void setFittedCaption(QAbstractButton* button, const QString& caption)
 
 void showStatus(QLabel* status, const QString& message)
 {
-    const int width = status->contentsRect().width();
-    status->setText(status->fontMetrics().elidedText(message, Qt::ElideRight, width));
+    // The line's lower edge stays above the grid's headings; a message that needs more lines
+    // grows it upwards, over the lower edge of the preview, on the window's background.
+    const int bottom = kStatusTop + kStatusHeight;
+    status->setText(message);
+    const int height = std::max(kStatusHeight, status->heightForWidth(status->width()));
+    status->setGeometry(status->x(), bottom - height, status->width(), height);
+    status->setAutoFillBackground(height > kStatusHeight);
     status->setToolTip(message);
     status->setAccessibleDescription(message);
 }

@@ -76,8 +76,12 @@ void setKeyboardOrder(const EditorWidgets& widgets);
 void setFittedCaption(QLabel* label, const QString& caption);
 void setFittedCaption(QAbstractButton* button, const QString& caption);
 
-// Shows a message on the status line: as much of it as the line holds, all of it as the
-// line's tooltip and to assistive technology.
+// Where the status line lies when it holds one line of text.
+inline constexpr int kStatusTop = 432;
+inline constexpr int kStatusHeight = 20;
+
+// Shows a message on the status line, whole: a message longer than a line wraps, and the
+// line grows upwards to hold it. Also its tooltip and for assistive technology.
 void showStatus(QLabel* status, const QString& message);
 
 } // namespace ombrel::editor

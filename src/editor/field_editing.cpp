@@ -32,16 +32,26 @@ QString withoutLineBreaks(QString text)
     return text;
 }
 
-// The number of UTF-16 units of the text's last character when its code is above 127,
-// else 0. A character outside the basic plane counts as one character of two units.
-int trailingNonAsciiUnits(const QString& text)
+// Where the text ends once every trailing character above code 127 is taken off, in UTF-16
+// units, and how many characters that takes off. A character outside the basic plane is one
+// character of two units.
+struct TrailingNonAscii
 {
-    if (text.isEmpty() || text.back().unicode() <= 127)
-        return 0;
-    const qsizetype n = text.size();
-    if (n >= 2 && text.at(n - 1).isLowSurrogate() && text.at(n - 2).isHighSurrogate())
-        return 2;
-    return 1;
+    qsizetype kept_units = 0;
+    qsizetype characters = 0;
+};
+
+TrailingNonAscii trailingNonAscii(const QString& text)
+{
+    TrailingNonAscii found{text.size(), 0};
+    while (found.kept_units > 0 && text.at(found.kept_units - 1).unicode() > 127) {
+        const qsizetype n = found.kept_units;
+        const bool pair =
+            n >= 2 && text.at(n - 1).isLowSurrogate() && text.at(n - 2).isHighSurrogate();
+        found.kept_units -= pair ? 2 : 1;
+        ++found.characters;
+    }
+    return found;
 }
 
 std::string utf8(const QString& text)
@@ -200,14 +210,23 @@ void MainWindow::fieldTextChanged(int i)
 {
     if (restoring_.held())
         return;
-    // Resident fonts but F13 cannot print characters above code 127: a trailing one is
-    // dropped. Setting the shorter text runs this handler again for it, which examines the
-    // new last character and makes the repaint request; this run has nothing left to do.
-    if (model::hasNonAsciiFilter(layout_.rows.at(i).font)) {
+    // Resident fonts but F13 cannot print characters above code 127: trailing ones are
+    // dropped, all in one step, and the status line says how many. Setting the shorter text
+    // runs this handler again for it, which finds nothing more to drop and makes the repaint
+    // request; this run has nothing left to do.
+    const std::string& font = layout_.rows.at(i).font;
+    if (model::hasNonAsciiFilter(font)) {
         QLineEdit* field = widgets_.msg.at(i);
         const QString text = field->text();
-        if (const int units = trailingNonAsciiUnits(text); units > 0) {
-            field->setText(text.left(text.size() - units));
+        if (const TrailingNonAscii drop = trailingNonAscii(text); drop.characters > 0) {
+            field->setText(text.left(drop.kept_units));
+            say(QStringLiteral("Dropped %1 from the end of row %2's text: font %3 prints no "
+                               "character above code 127.")
+                    .arg(drop.characters == 1 ? QStringLiteral("1 character")
+                                              : QStringLiteral("%1 characters")
+                                                    .arg(printer::countText(drop.characters)))
+                    .arg(i + 1)
+                    .arg(QString::fromStdString(font)));
             return;
         }
     }

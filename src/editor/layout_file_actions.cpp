@@ -12,6 +12,7 @@
 #include "files/layout_differences.h"
 #include "files/layout_file.h"
 #include "files/layout_file_content.h"
+#include "files/layout_file_reader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,26 @@ void MainWindow::restoreLayout()
             this, QStringLiteral("Layout not restored"),
             failureText(QStringLiteral("Could not restore the layout from"), *path, file.failure));
         return;
+    }
+    // A file that holds no layout changes nothing; one that ends early is restored only when
+    // the user wants what it holds rather than the layout the window has.
+    const files::LayoutFileExtent extent = files::layoutFileExtent(file.bytes);
+    if (const QString why = notALayoutReason(file.bytes.size(), extent); !why.isEmpty()) {
+        dialogs_.showError(this, QStringLiteral("Layout not restored"),
+                           failureText(QStringLiteral("Did not restore the layout from"), *path,
+                                       why + QStringLiteral("; the window keeps its layout")));
+        return;
+    }
+    if (!extent.holdsEveryRecord()) {
+        const std::optional<int> answer = dialogs_.askQuestion(
+            this, QStringLiteral("Layout file ends early"),
+            QStringLiteral("\"%1\": %2").arg(nativePath(*path), endedEarlyReport(extent)),
+            {QStringLiteral("Restore what it holds"), QStringLiteral("Keep my layout")});
+        if (answer != 0) {
+            say(QStringLiteral("Layout kept: \"%1\" ends early and was not restored.")
+                    .arg(nativePath(*path)));
+            return;
+        }
     }
     // The whole file is read into a layout first, so that nothing is written unless all of
     // it can be.

@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace ombrel::printer {
+struct JobOutcome;
 class PrinterLink;
 class PrintQueueLister;
 class PrintQueueRoute;
@@ -65,6 +66,11 @@ public:
     bool isRestoring() const { return restoring_.held(); }
     const QImage& previewImage() const;
 
+    // Asks, when a job still goes out, whether to wait for it, stop it and quit, or stay;
+    // true when the window may close now (close_during_job.cpp). A close handler that asks
+    // questions of its own calls this one among them.
+    bool mayCloseWhileJobGoesOut();
+
 signals:
     // A generation pass has finished and its results are in the window.
     void passFinished();
@@ -73,6 +79,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -131,6 +138,12 @@ private:
     void showPrintedTicket(bool shown);
     void showPassFindings(const model::TicketLayout& passed);
 
+    // Closing while a job goes out (close_during_job.cpp).
+    bool jobsGoingOut() const;
+    QString closeQuestion() const;
+    void stopJobsForQuitting();
+    void closeWhenJobsHaveEnded(const printer::JobOutcome& outcome);
+
     // Layout files and graphic import (layout_file_actions.cpp).
     void saveLayout();
     void restoreLayout();
@@ -145,6 +158,19 @@ private:
     // The job last handed to a route, and since when: for its progress in words.
     model::PrintJob sending_;
     QElapsedTimer sending_since_;
+    // Bytes of that job that have reached the printer so far.
+    qint64 bytes_reached_ = 0;
+    // A stall of that job was said: its progress takes the status line back at once.
+    bool stall_said_ = false;
+    // What the network route last said of a job's end.
+    QString last_network_outcome_;
+    // The job being handed to a print queue: bytes handed over so far, and in all.
+    qint64 queue_bytes_handed_ = 0;
+    qint64 queue_bytes_total_ = 0;
+    // The user chose to wait for the jobs going out: the window closes when they have.
+    bool close_when_jobs_end_ = false;
+    // The user chose to stop the jobs and quit: what ends after that is not asked about.
+    bool quitting_ = false;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     PrintedTicketView* printed_view_ = nullptr;

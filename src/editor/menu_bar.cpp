@@ -53,7 +53,14 @@ void MenuBar::createFileMenu()
     separator(file, "UntitledSeparator");
     QAction* quit = item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    // Quitting closes the window, which may ask first (a job still going out); closing the
+    // last window ends the application.
+    connect(quit, &QAction::triggered, this, [this] {
+        if (QWidget* main = window(); main != this)
+            main->close();
+        else
+            QCoreApplication::quit();
+    });
 
     QMenu* reports = file->addMenu("Reports");
     reports->setObjectName("FileReports");

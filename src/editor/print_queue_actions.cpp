@@ -29,6 +29,13 @@ void MainWindow::createPrintQueueRoute()
     connect(queue_lister_, &printer::PrintQueueLister::listed, this,
             &MainWindow::sendToChosenQueue);
     connect(queue_route_, &printer::PrintQueueRoute::reported, this, &MainWindow::reportQueueSend);
+    connect(queue_route_, &printer::PrintRoute::progress, this,
+            [this](qint64 handed, qint64 total) {
+                queue_bytes_handed_ = handed;
+                queue_bytes_total_ = total;
+            });
+    connect(queue_route_, &printer::PrintRoute::finished, this,
+            &MainWindow::closeWhenJobsHaveEnded);
     if (QAction* item = sendToQueueItem(menuBar()))
         connect(item, &QAction::triggered, this, &MainWindow::sendToPrintQueue);
 }
@@ -76,6 +83,8 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
     if (!layout_file_name_.isEmpty())
         settings.title = layout_file_name_;
     queue_route_->setSettings(settings);
+    queue_bytes_handed_ = 0;
+    queue_bytes_total_ = static_cast<qint64>(print_job_.size());
     queue_route_->send(print_job_);
 }
 
@@ -83,6 +92,9 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
 {
     endQueueSend();
     say(report.message);
+    // Stopped for quitting: the user has been told already and the window is going.
+    if (quitting_)
+        return;
     using Result = printer::PrintQueueReport::Result;
     switch (report.result) {
     case Result::Queued:

@@ -47,6 +47,8 @@ void MainWindow::createPrintRoutes()
     // label, a job it cannot send for want of a connection shows it.
     connect(printer_, &PrintRoute::started, this, [this] { widgets_.connection_error->hide(); });
     connect(printer_, &PrintRoute::finished, this, [this](const JobOutcome& outcome) {
+        last_network_outcome_ = outcome.message;
+        closeWhenJobsHaveEnded(outcome);
         if (outcome.result == JobOutcome::Result::NotConnected) {
             widgets_.connection_error->show();
             say(QStringLiteral("Nothing was sent: there is no connection to the printer "
@@ -55,6 +57,8 @@ void MainWindow::createPrintRoutes()
                     .arg(printer_->remoteAddress()));
         }
     });
+    // The address field's colour follows the connection as soon as it comes up.
+    connect(printer_, &printer::PrinterLink::connected, this, &MainWindow::requestRepaint);
     // The link polls the socket once this handler has returned.
     connect(printer_, &printer::PrinterLink::errorOccurred, this,
             [this] { printerConnectionFailed(); });
@@ -91,6 +95,8 @@ void MainWindow::printCurrentJob()
     }
     sending_ = print_job_;
     sending_since_.start();
+    bytes_reached_ = 0;
+    stall_said_ = false;
     route.send(print_job_);
 }
 
@@ -103,7 +109,9 @@ printer::PrintRoute& MainWindow::chosenPrintRoute()
 
 void MainWindow::showJobProgress(qint64 bytes_sent, qint64 bytes_total)
 {
-    if (sending_since_.elapsed() < kShowProgressAfterMs)
+    bytes_reached_ = bytes_sent;
+    // After a stall was said, the line says at once that the job moves again.
+    if (sending_since_.elapsed() < kShowProgressAfterMs && !stall_said_)
         return;
     const auto tickets = static_cast<qint64>(
         sending_.ticketsWithin(static_cast<std::size_t>(std::max<qint64>(bytes_sent, 0))));
@@ -117,6 +125,7 @@ void MainWindow::showJobStalled(bool stalled)
 {
     if (!stalled)
         return; // the next progress report takes the line back
+    stall_said_ = true;
     say(QStringLiteral("Stalled: the printer has taken nothing for %1. The job "
                        "waits for it; press connect IP to stop the job.")
             .arg(printer::secondsText(options_.stall_time_ms)));

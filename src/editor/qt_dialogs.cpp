@@ -5,6 +5,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace ombrel::editor {
 
@@ -45,6 +49,26 @@ std::optional<int> QtDialogs::chooseItem(QWidget* parent, const QString& title,
     if (!chosen || !items.contains(item))
         return std::nullopt;
     return static_cast<int>(items.indexOf(item));
+}
+
+std::optional<int> QtDialogs::askQuestion(QWidget* parent, const QString& title,
+                                          const QString& question, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, parent);
+    std::vector<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const bool last = i + 1 == answers.size();
+        buttons.push_back(
+            box.addButton(answers[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    // The last answer changes nothing: Escape and the title bar's close button give it.
+    if (!buttons.empty())
+        box.setEscapeButton(buttons.back());
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    if (chosen == buttons.end())
+        return std::nullopt;
+    return static_cast<int>(chosen - buttons.begin());
 }
 
 void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString& message)

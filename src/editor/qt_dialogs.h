@@ -14,6 +14,8 @@ public:
     void showError(QWidget* parent, const QString& title, const QString& message) override;
     std::optional<int> chooseItem(QWidget* parent, const QString& title, const QString& label,
                                   const QStringList& items) override;
+    std::optional<int> askQuestion(QWidget* parent, const QString& title, const QString& question,
+                                   const QStringList& answers) override;
     void showMessage(QWidget* parent, const QString& title, const QString& message) override;
 };
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ombrel::editor {
 
 namespace {
@@ -80,7 +82,110 @@ QString reason(const files::LayoutDifference& change)
     return QStringLiteral("the field cannot hold it");
 }
 
+// The members of the file's records, group by group, in the file's order.
+struct RecordGroup
+{
+    const char* one;  // one row's, after "row N's"
+    const char* many; // several rows', after "the"
+    int count;        // records in the group
+};
+constexpr RecordGroup kRecordGroups[] = {
+    {"row position", "row positions", model::kFieldRowCount},
+    {"column position", "column positions", model::kFieldRowCount},
+    {"font", "fonts", model::kFieldRowCount},
+    {"height", "heights", model::kFieldRowCount},
+    {"width", "widths", model::kFieldRowCount},
+    {"scale down", "scale downs", model::kFieldRowCount},
+    {"rotation", "rotations", model::kFieldRowCount},
+    {"text", "texts", model::kFieldRowCount},
+    {"DPI", nullptr, 1},
+    {"ticket length", nullptr, 1},
+    {"ticket width", nullptr, 1},
+    {"format", nullptr, 1},
+    {"graphic", "graphics", model::kFieldRowCount},
+};
+
+QString rowsText(int first, int last)
+{
+    if (first == 0 && last == model::kFieldRowCount - 1)
+        return QStringLiteral("of every row");
+    if (first == last)
+        return QStringLiteral("of row %1").arg(first + 1);
+    return QStringLiteral("of rows %1 to %2").arg(first + 1).arg(last + 1);
+}
+
+// Record k of the file (from 0) by what it holds: "row 6's text", "the DPI".
+QString recordName(int record)
+{
+    for (const RecordGroup& group : kRecordGroups) {
+        if (record < group.count) {
+            if (group.many == nullptr)
+                return QStringLiteral("the %1").arg(QString::fromLatin1(group.one));
+            return QStringLiteral("row %1's %2")
+                .arg(record + 1)
+                .arg(QString::fromLatin1(group.one));
+        }
+        record -= group.count;
+    }
+    return {};
+}
+
+// The members of the records from `record` on, grouped: "the texts of rows 6 to 19; the DPI;
+// ...; the graphics of every row".
+QString membersFrom(int record)
+{
+    QStringList parts;
+    int first = 0;
+    for (const RecordGroup& group : kRecordGroups) {
+        const int from = std::max(record - first, 0);
+        if (from < group.count) {
+            if (group.many == nullptr)
+                parts << QStringLiteral("the %1").arg(QString::fromLatin1(group.one));
+            else
+                parts << QStringLiteral("the %1 %2")
+                             .arg(QString::fromLatin1(group.many), rowsText(from, group.count - 1));
+        }
+        first += group.count;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace
+
+QString notALayoutReason(std::size_t file_size, const files::LayoutFileExtent& extent)
+{
+    if (file_size == 0)
+        return QStringLiteral("the file is empty");
+    if (extent.whole_records == 0)
+        return QStringLiteral("the file holds not one record ended by a carriage return, so it "
+                              "is not a layout file");
+    if (extent.first_odd_position_record >= 0)
+        return QStringLiteral("its record %1 should hold %2 as one character and holds "
+                              "something else, so it is not a layout file")
+            .arg(extent.first_odd_position_record + 1)
+            .arg(recordName(extent.first_odd_position_record));
+    return {};
+}
+
+QString endedEarlyReport(const files::LayoutFileExtent& extent)
+{
+    const int whole = extent.whole_records;
+    QString report =
+        QStringLiteral("The file ends early: it holds %1 of a layout's %2 records whole, the "
+                       "last of them %3")
+            .arg(whole)
+            .arg(files::kLayoutRecordCount)
+            .arg(recordName(whole - 1));
+    const int cut = extent.ends_inside_a_record ? 1 : 0;
+    if (cut == 1)
+        report += QStringLiteral(", then part of %1, which a restore takes as far as it goes")
+                      .arg(recordName(whole));
+    report += QLatin1Char('.');
+    if (whole + cut < files::kLayoutRecordCount)
+        report += QStringLiteral("\nIt does not hold %1: a restore leaves these empty.")
+                      .arg(membersFrom(whole + cut));
+    return report;
+}
 
 QString shownValue(const std::string& value)
 {

@@ -17,6 +17,11 @@ class RecordCursor
 public:
     explicit RecordCursor(std::string_view bytes) : bytes_(bytes) {}
 
+    // Records taken so far that ended at a carriage return or held all their bytes.
+    int wholeRecords() const { return whole_records_; }
+    // The last record taken ended where the file ends, without its carriage return.
+    bool endedInsideARecord() const { return ended_inside_; }
+
     std::string_view nextRecord() { return takeUntilEnd(at_); }
 
     std::string_view nextPositionRecord()
@@ -32,6 +37,7 @@ public:
         const std::optional<std::size_t> size = announcedGraphicSize(rest);
         if (size && *size <= rest.size() && (*size == rest.size() || rest[*size] == kRecordEnd)) {
             at_ += *size + 1;
+            ++whole_records_;
             return rest.substr(0, *size);
         }
         return nextRecord();
@@ -44,8 +50,12 @@ private:
         if (at_ >= bytes_.size())
             return {};
         std::size_t end = bytes_.find(kRecordEnd, std::min(searchFrom, bytes_.size()));
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = bytes_.size();
+            ended_inside_ = true;
+        } else {
+            ++whole_records_;
+        }
         const std::string_view record = bytes_.substr(at_, end - at_);
         at_ = end + 1;
         return record;
@@ -53,9 +63,35 @@ private:
 
     std::string_view bytes_;
     std::size_t at_ = 0;
+    int whole_records_ = 0;
+    bool ended_inside_ = false;
 };
 
 } // namespace
+
+LayoutFileExtent layoutFileExtent(std::string_view bytes)
+{
+    RecordCursor cursor(bytes);
+    LayoutFileExtent extent;
+    for (int record = 0; record < kLayoutRecordCount; ++record) {
+        const int before = cursor.wholeRecords();
+        if (record < 2 * model::kFieldRowCount) {
+            const std::string_view piece = cursor.nextPositionRecord();
+            const bool held = cursor.wholeRecords() > before || cursor.endedInsideARecord();
+            if (held && extent.first_odd_position_record < 0 && !isOnePositionCharacter(piece))
+                extent.first_odd_position_record = record;
+        } else if (record < kLayoutRecordCount - model::kFieldRowCount) {
+            cursor.nextRecord();
+        } else {
+            cursor.nextGraphicRecord();
+        }
+        if (cursor.wholeRecords() == before)
+            break;
+    }
+    extent.whole_records = cursor.wholeRecords();
+    extent.ends_inside_a_record = cursor.endedInsideARecord();
+    return extent;
+}
 
 LayoutFileContent readLayoutFile(std::string_view bytes)
 {

@@ -24,4 +24,22 @@ namespace ombrel::files {
 // held no such value.
 LayoutFileContent readLayoutFile(std::string_view bytes);
 
+// How far a file's bytes reach into the layout's records, read as readLayoutFile reads them.
+// A saved file holds every record whole.
+struct LayoutFileExtent
+{
+    // Records that end at a carriage return (a graphic record also when its announced
+    // bytes are all there), counted from the first.
+    int whole_records = 0;
+    // The file ends inside the record after the whole ones.
+    bool ends_inside_a_record = false;
+    // The first record, counted from 0, that should hold a position but holds more or less
+    // than one position character; -1 when every position record the file holds is one.
+    int first_odd_position_record = -1;
+
+    bool holdsEveryRecord() const { return whole_records >= kLayoutRecordCount; }
+};
+
+LayoutFileExtent layoutFileExtent(std::string_view bytes);
+
 } // namespace ombrel::files

@@ -84,6 +84,15 @@ void appendPositionCharacter(std::string& out, int position)
     out[start] = static_cast<char>(kLeadMarker[length] | rest);
 }
 
+bool isOnePositionCharacter(std::string_view piece)
+{
+    if (piece.empty())
+        return false;
+    const auto length =
+        static_cast<std::size_t>(sequenceLengthFromLead(static_cast<unsigned char>(piece.front())));
+    return length == piece.size() && characterAt(piece, 0).length == length;
+}
+
 int rowPositionOf(std::string_view piece)
 {
     constexpr std::int64_t largest = std::numeric_limits<int>::max();

@@ -14,6 +14,10 @@ namespace ombrel::files {
 // comes back. A negative position has no character and is written as 0.
 void appendPositionCharacter(std::string& out, int position);
 
+// True when the piece is one position character as written above, or the carriage return
+// that position 13 is written as.
+bool isOnePositionCharacter(std::string_view piece);
+
 // A row position piece: the sum of the code points of its characters, 0 when empty.
 // A byte that begins no well-formed sequence counts as its own value, as it would in a
 // single-byte file. The sum stops at the largest int.

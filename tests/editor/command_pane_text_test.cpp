@@ -50,7 +50,11 @@ TEST(PaneParagraphs, LongRunsBreakIntoShortParagraphsWithoutLosingText)
     while (accents.size() < 5 * kMaxParagraphBytes)
         accents += "é€";
     const Case cases[] = {
-        {"a megabyte in one field", "<RC0,0><QR4>{" + std::string(1 << 20, 'A') + "}", {}},
+        // Forty paragraphs and a part: every paragraph of a long field is walked and read
+        // back, from both sides, at a fraction of a megabyte's time.
+        {"forty paragraphs in one field",
+         "<RC0,0><QR4>{" + std::string(40 * kMaxParagraphBytes + 1000, 'A') + "}",
+         {}},
         {"many commands", commands, {}},
         {"many commands in two copies", commands + commands, {commands.size()}},
         {"multi-byte characters and no command", accents, {}},

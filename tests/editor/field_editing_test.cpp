@@ -128,6 +128,76 @@ TEST_F(FieldEditingTest, ResidentFontsDropATrailingCharacterAbove127)
     }
 }
 
+// Long pastes into a row of each kind: the window stays alive, keeps what the row can hold,
+// and says what it dropped or cut. Only the resident fonts but F13 drop characters above
+// code 127, all trailing ones at once.
+TEST_F(FieldEditingTest, LongPastesInEveryKindLeaveTheWindowAliveAndSayWhatWentMissing)
+{
+    const QChar e_acute(0xE9);
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct PasteCase
+    {
+        const char* font;
+        QString pasted;
+        QString kept;
+        QString said; // the last thing the status line says, empty when it says nothing
+    };
+    const QString cut_10mb = "The text of row 13 was cut to its first 32,768 characters: a field "
+                             "holds no more, and the text had 10,485,760.";
+    const PasteCase cases[] = {
+        {"F2", QString(10000, e_acute), "",
+         "Dropped 10,000 characters from the end of row 13's text: font F2 prints no character "
+         "above code 127."},
+        {"F2", QString(2000, e_acute), "",
+         "Dropped 2,000 characters from the end of row 13's text: font F2 prints no character "
+         "above code 127."},
+        {"F2", "AB" + QString(5000, e_acute), "AB",
+         "Dropped 5,000 characters from the end of row 13's text: font F2 prints no character "
+         "above code 127."},
+        {"F12", "x" + smiley.repeated(3000), "x",
+         "Dropped 3,000 characters from the end of row 13's text: font F12 prints no character "
+         "above code 127."},
+        {"F2", QString(e_acute) + "z", QString(e_acute) + "z", ""},
+        {"F2", QString(10 << 20, e_acute), "",
+         "Dropped 32,768 characters from the end of row 13's text: font F2 prints no character "
+         "above code 127."},
+        {"F13", QString(10000, e_acute), QString(10000, e_acute), ""},
+        {"RTF1", QString(10000, e_acute), QString(10000, e_acute), ""},
+        {"code39", QString(10000, e_acute), QString(10000, e_acute), ""},
+        {"QR4", QString(10000, e_acute), QString(10000, e_acute), ""},
+        {"BMP", QString(10000, e_acute), QString(10000, e_acute), ""},
+        {"RTF1", QString(10 << 20, e_acute), QString(kMaxFieldTextLength, e_acute), cut_10mb},
+        {"QR4", QString(10 << 20, QLatin1Char('9')), QString(kMaxFieldTextLength, QLatin1Char('9')),
+         cut_10mb},
+    };
+    QStringList said;
+    QObject::connect(window.get(), &MainWindow::statusChanged,
+                     [&](const QString& message) { said << message; });
+    int index = 0;
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << index++ << ", font " << c.font
+                                          << ", pasted " << c.pasted.size() << " units");
+        font(12)->setCurrentText(c.font);
+        msg(12)->clear();
+        said.clear();
+        focus(msg(12));
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(msg(12), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(msg(12)->text() == c.kept) << msg(12)->text().size() << " units kept";
+        EXPECT_TRUE(window->layout().rows[12].msg == c.kept.toStdString());
+        if (c.said.isEmpty())
+            EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+        else
+            EXPECT_EQ(said.value(said.size() - 1), c.said);
+        // Alive: the next keystroke is handled and the pane follows the layout.
+        QTest::keyClick(msg(12), Qt::Key_End);
+        QTest::keyClick(msg(12), Qt::Key_Backspace);
+        QTest::keyClicks(msg(12), "Q");
+        EXPECT_TRUE(msg(12)->text().endsWith('Q'));
+        expectPaneMatchesLayout();
+    }
+}
+
 TEST_F(FieldEditingTest, TextsNeverHoldALineBreak)
 {
     msg(3)->setText("a\rb\nc");

@@ -3,6 +3,7 @@
 #include "loopback_printer.h"
 #include "printer/socket_error_message.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,8 +52,25 @@ public:
         return true;
     }
     void showError(QWidget*, const QString&, const QString&) override {}
+    std::optional<int> askQuestion(QWidget*, const QString& title, const QString& question,
+                                   const QStringList& answers) override
+    {
+        questions << title + "\n" + question + "\n" + answers.join('|');
+        if (before_answer)
+            before_answer();
+        return answer;
+    }
+    void showMessage(QWidget*, const QString&, const QString& message) override
+    {
+        messages << message;
+    }
 
     std::optional<QString> open_file;
+    // The answer to every question, and what happens while the question is open.
+    std::optional<int> answer;
+    std::function<void()> before_answer;
+    QStringList questions;
+    QStringList messages;
     std::optional<QString> pdf_file;
     int print_dialogs = 0;
 };
@@ -333,31 +352,40 @@ TEST_F(PrintButtonTest, StatusLineSaysWhatBecameOfEveryJob)
         const char* name;
         LoopbackPrinter::Behaviour printer;
         bool connect_ip_when_stalled;
+        // Once the stall is said the printer reads a megabyte and stops again; once the job
+        // is said to move again it reads the rest.
+        bool resume_when_stalled;
         QStringList said; // in this order, among other messages
         bool whole;
     };
-    LoopbackPrinter::Behaviour hangs_up, pauses, stops_reading;
+    LoopbackPrinter::Behaviour hangs_up, stops_reading;
     hangs_up.hang_up_after = 1 << 20;
-    pauses.pause_after = 1 << 20;
-    pauses.pause_ms = 1500;
     stops_reading.pause_after = 1 << 20;
     stops_reading.pause_ms = -1;
     const Case cases[] = {
-        {"reads everything", {}, false, {"The printer took the whole job: 1,000 tickets"}, true},
-        {"stalls, then reads again",
-         pauses,
+        {"reads everything",
+         {},
          false,
+         false,
+         {"The printer took the whole job: 1,000 tickets"},
+         true},
+        {"stalls, then reads again",
+         stops_reading,
+         false,
+         true,
          {"Stalled: the printer has taken nothing for 1 second",
           "Sending: ", "The printer took the whole job: 1,000 tickets"},
          true},
         {"hangs up after a megabyte",
          hangs_up,
          false,
+         false,
          {"The connection to the printer ended during the job: at most "},
          false},
         {"never reads again, connect IP pressed",
          stops_reading,
          true,
+         false,
          {"Stalled: the printer has taken nothing",
           "The job was stopped on purpose and the printer gets nothing more of it: at most "},
          false},
@@ -373,9 +401,14 @@ TEST_F(PrintButtonTest, StatusLineSaysWhatBecameOfEveryJob)
                                              << statuses.join('\n').toStdString();
             if (said.startsWith("Stalled") && c.connect_ip_when_stalled)
                 press("connect");
+            if (said.startsWith("Stalled") && c.resume_when_stalled)
+                printer->resume(1 << 20);
+            if (said.startsWith("Sending") && c.resume_when_stalled)
+                printer->resume();
         }
         const QString last = statuses.last();
         if (c.whole) {
+            ASSERT_TRUE(waitUntilReceived(job().size()));
             EXPECT_TRUE(printer->received() == job());
             continue;
         }
@@ -417,6 +450,104 @@ TEST_F(PrintButtonTest, PrintSaysWhyItSendsNothing)
                                        .arg(QString::fromLatin1(copies)));
         QTest::qWait(20);
         EXPECT_EQ(printer->totalReceived(), before);
+    }
+}
+
+// Closing the window while a job goes out to a printer that has stopped reading asks what
+// to do; what the printer then receives follows the answer. Closing by the close button,
+// Ctrl+Q and File > Quit all ask.
+TEST_F(PrintButtonTest, ClosingDuringAJobAsksAndThePrinterGetsWhatTheAnswerSays)
+{
+    enum Answer
+    {
+        Wait,
+        StopAndQuit,
+        Cancel
+    };
+    struct Case
+    {
+        const char* name;
+        std::optional<int> answer;
+        std::function<void(QWidget*)> close;
+        bool window_closes_at_once;
+        bool job_whole; // else cut: less than the job reaches the printer
+    };
+    const auto close_button = [](QWidget* w) { w->close(); };
+    const auto ctrl_q = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier); };
+    const auto file_quit = [](QWidget* w) {
+        w->findChild<QAction*>(QStringLiteral("FileQuit"))->trigger();
+    };
+    const Case cases[] = {
+        {"wait, close button", Wait, close_button, false, true},
+        {"stop and quit, close button", StopAndQuit, close_button, true, false},
+        {"cancel, close button", Cancel, close_button, false, true},
+        {"question closed unanswered, Ctrl+Q", std::nullopt, ctrl_q, false, true},
+        {"stop and quit, Ctrl+Q", StopAndQuit, ctrl_q, true, false},
+        {"wait, File > Quit", Wait, file_quit, false, true},
+        {"stop and quit, File > Quit", StopAndQuit, file_quit, true, false},
+    };
+    LoopbackPrinter::Behaviour stops_reading;
+    stops_reading.pause_after = 1 << 20;
+    stops_reading.pause_ms = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindowOnPrinter(stops_reading);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // for the Ctrl+Q shortcut
+        dialogs.questions.clear();
+        dialogs.messages.clear();
+        dialogs.answer = c.answer;
+        makeLargeJob();
+        press("BevelButton1");
+        const model::PrintJob sent = window->printJob();
+        const QByteArray whole = job();
+        ASSERT_TRUE(waitUntilSaid("Stalled: ")) << statuses.join('\n').toStdString();
+        // The question tells how far the job got, read while it is open.
+        qint64 received_when_asked = -1;
+        dialogs.before_answer = [&] { received_when_asked = printer->totalReceived(); };
+
+        c.close(window.get());
+        ASSERT_EQ(dialogs.questions.size(), 1);
+        const QString question = dialogs.questions.first();
+        EXPECT_TRUE(question.startsWith("A job is going out\nA job is going out to the printer "
+                                        "at 127.0.0.1: "))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains(" of its 1,000 tickets have reached the printer so far."))
+            << question.toStdString();
+        EXPECT_TRUE(question.endsWith("Wait for the job|Stop it and quit|Cancel"))
+            << question.toStdString();
+        EXPECT_GE(received_when_asked, 1 << 20);
+        EXPECT_EQ(window->isVisible(), !c.window_closes_at_once);
+
+        if (c.job_whole) {
+            printer->resume();
+            ASSERT_TRUE(waitUntilReceived(whole.size()));
+            EXPECT_TRUE(printer->received() == whole);
+            ASSERT_TRUE(waitUntilSaid("The printer took the whole job: 1,000 tickets"));
+            // Waiting closes the window once the job is out; the other answers keep it open.
+            if (c.answer == Wait)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kTimeoutMs));
+            else
+                EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            continue;
+        }
+        // Stopped: the connection is reset and the count of what reached the printer said.
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString said = dialogs.messages.first();
+        EXPECT_TRUE(said.startsWith("The job was stopped on purpose and the printer gets "
+                                    "nothing more of it: at most "))
+            << said.toStdString();
+        const SaidCounts counts = countsIn(said);
+        EXPECT_EQ(counts.bytes_total, static_cast<qint64>(sent.size())) << said.toStdString();
+        EXPECT_LT(counts.bytes, counts.bytes_total);
+        EXPECT_EQ(counts.tickets,
+                  static_cast<qint64>(sent.ticketsWithin(static_cast<std::size_t>(counts.bytes))));
+        // The printer reads again and finds the connection reset.
+        printer->resume();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer->connectionEnded(); }, kTimeoutMs));
+        EXPECT_LE(printer->totalReceived(), counts.bytes);
+        EXPECT_LT(printer->totalReceived(), whole.size());
     }
 }
 

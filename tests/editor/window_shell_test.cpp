@@ -1,8 +1,11 @@
 #include "editor_window_fixture.h"
 
+#include "editor/editor_widgets.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -137,6 +140,34 @@ TEST_F(EditorWindowTest, EditMenuWorksOnTheFocusedText)
     find<QAction>("EditPaste")->trigger();
     EXPECT_EQ(window->layout().rows[0].msg, "TEST MESSAGE FOR FONT F2TEST MESSAGE FOR FONT F2");
     EXPECT_TRUE(pane().startsWith("<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2TEST"));
+}
+
+// The status line shows every message whole: a long one wraps and the line grows upwards,
+// its lower edge staying above the grid; a short one takes one line again.
+TEST_F(EditorWindowTest, StatusLineShowsLongMessagesWhole)
+{
+    auto* status = find<QLabel>("status");
+    const int bottom = status->geometry().bottom();
+    const QString shortMessage = QStringLiteral("Layout restored.");
+    const QString longMessage =
+        QStringLiteral("The job was stopped on purpose and the printer gets nothing more of it: "
+                       "at most 2,800,000 of 11,200,000 bytes reached the printer, that is at "
+                       "most 4,998 of 20,000 tickets whole. The rest did not go out, and the "
+                       "last ticket it began may print broken. ")
+            .repeated(3);
+    const struct
+    {
+        const QString& message;
+        bool grows;
+    } cases[] = {{shortMessage, false}, {longMessage, true}, {shortMessage, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.size());
+        showStatus(status, c.message);
+        EXPECT_EQ(status->text(), c.message);
+        EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+        EXPECT_EQ(status->height() > kStatusHeight, c.grows);
+        EXPECT_EQ(status->geometry().bottom(), bottom);
+    }
 }
 
 // Runs the event loop until the program ends; true when it ended within a few seconds.

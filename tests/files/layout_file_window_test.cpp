@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -60,6 +61,15 @@ public:
     {
         errors << title + ": " + message;
     }
+    std::optional<int> askQuestion(QWidget*, const QString& title, const QString& question,
+                                   const QStringList& answers) override
+    {
+        questions << title + ": " + question + "\n" + answers.join('|');
+        return answer;
+    }
+
+    std::optional<int> answer; // to every question
+    QStringList questions;     // title, question and answers of each
 
 private:
     std::optional<QString> next()
@@ -403,6 +413,133 @@ TEST_F(LayoutFileWindowTest, SaveReplacesAnExistingFileWhole)
     press("save");
     EXPECT_EQ(fileBytes(path("MyInfo.txt")), files::fileFromLayout(window->layout()));
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// A file cut short asks whether to restore what it holds, saying after which record it ends
+// and what it does not hold; keeping the layout changes nothing, restoring reads the file as
+// it always has. An empty file and a file that is no layout change nothing and say why.
+TEST_F(LayoutFileWindowTest, FileThatEndsEarlyAsksAndKeepsTheLayoutOnCancel)
+{
+    importGraphic(3, "BMP", "strip.bmp");
+    dialogs.files.push_back(path("whole.txt"));
+    press("save");
+    const std::string whole = fileBytes(path("whole.txt"));
+    ASSERT_EQ(std::count(whole.begin(), whole.end(), '\r'), 175);
+    // Where record k (from 1) ends, its carriage return included.
+    const auto afterRecord = [&](int k) {
+        std::size_t at = 0;
+        for (int i = 0; i < k; ++i)
+            at = whole.find('\r', at) + 1;
+        return at;
+    };
+    window->findChild<QLineEdit*>("msg0")->setText("MY OWN LAYOUT");
+
+    struct Cut
+    {
+        std::size_t size;
+        QStringList said; // parts of the question
+    };
+    const Cut cuts[] = {
+        {afterRecord(1),
+         {"The file ends early: it holds 1 of a layout's 175 records whole, the last of them "
+          "row 1's row position.\nIt does not hold the row positions of rows 2 to 19; the column "
+          "positions of every row; the fonts of every row; the heights of every row; the widths "
+          "of every row; the scale downs of every row; the rotations of every row; the texts of "
+          "every row; the DPI; the ticket length; the ticket width; the format; the graphics of "
+          "every row: a restore leaves these empty."}},
+        {afterRecord(140) + 5,
+         {"it holds 140 of a layout's 175 records whole, the last of them row 7's text, then "
+          "part of row 8's text, which a restore takes as far as it goes.\nIt does not hold the "
+          "texts of rows 9 to 19; the DPI; the ticket length; the ticket width; the format; the "
+          "graphics of every row: a restore leaves these empty."}},
+        {afterRecord(159) + 2,
+         {"the last of them row 3's graphic, then part of row 4's graphic",
+          "It does not hold the graphics of rows 5 to 19: a restore"}},
+        {whole.size() - 1,
+         {"it holds 174 of a layout's 175 records whole, the last of them row 18's graphic.\n"
+          "It does not hold the graphics of row 19: a restore leaves these empty."}},
+        {300, {"The file ends early: it holds ", "It does not hold "}},
+    };
+    for (std::size_t index = 0; index < std::size(cuts); ++index) {
+        const Cut& cut = cuts[index];
+        SCOPED_TRACE(::testing::Message() << "cut " << index << " at " << cut.size << " bytes");
+        const QString file = path("cut.txt");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(whole.data(), static_cast<qint64>(cut.size));
+        out.close();
+
+        for (const std::optional<int> keep : {std::optional<int>(1), std::optional<int>()}) {
+            dialogs.questions.clear();
+            dialogs.answer = keep;
+            const WindowState before = state();
+            dialogs.files.push_back(file);
+            EXPECT_EQ(press("restore"), 0);
+            ASSERT_EQ(dialogs.questions.size(), 1);
+            const QString question = dialogs.questions[0];
+            EXPECT_TRUE(question.startsWith("Layout file ends early: \"" +
+                                            QDir::toNativeSeparators(file) + "\": The file ends"))
+                << question.toStdString();
+            for (const QString& part : cut.said)
+                EXPECT_TRUE(question.contains(part)) << question.toStdString();
+            EXPECT_TRUE(question.endsWith("\nRestore what it holds|Keep my layout"));
+            EXPECT_TRUE(state() == before);
+            EXPECT_FALSE(window->isRestoring());
+        }
+        // Restored all the same: read as it always was.
+        dialogs.answer = 0;
+        dialogs.files.push_back(file);
+        press("restore");
+        // The texts, positions and graphics as the file reads (the controls may show other
+        // members otherwise, and say so).
+        const files::LayoutFileContent shown = files::layoutFileContentOf(window->layout());
+        const files::LayoutFileContent read =
+            files::layoutFileContentOf(files::layoutFromFile(whole.substr(0, cut.size)));
+        EXPECT_TRUE(shown.msg == read.msg);
+        EXPECT_TRUE(shown.row == read.row);
+        EXPECT_TRUE(shown.column == read.column);
+        EXPECT_TRUE(shown.graphics == read.graphics);
+        EXPECT_NE(window->layout().rows[0].msg, "MY OWN LAYOUT");
+        dialogs.files.push_back(path("whole.txt"));
+        press("restore");
+        window->findChild<QLineEdit*>("msg0")->setText("MY OWN LAYOUT");
+    }
+
+    // Files that are no layout: nothing asked, nothing changed, the reason said.
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } others[] = {
+        {"empty.txt", "", "the file is empty"},
+        {"lines.txt", "one line\nanother\n", "holds not one record ended by a carriage return"},
+        {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "its record 1 should hold row 1's row position as one character"},
+        {"list.csv", "name,count\r\nA,1\r\n", "its record 1 should hold row 1's row position"},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const QString file = path(other.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(other.bytes.data(), static_cast<qint64>(other.bytes.size()));
+        out.close();
+        dialogs.errors.clear();
+        dialogs.questions.clear();
+        const WindowState before = state();
+        dialogs.files.push_back(file);
+        EXPECT_EQ(press("restore"), 0);
+        EXPECT_TRUE(dialogs.questions.isEmpty());
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith("Layout not restored: Did not restore the "
+                                                 "layout from \"" +
+                                                 QDir::toNativeSeparators(file) + "\": "))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(dialogs.errors[0].contains(other.why)) << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(dialogs.errors[0].endsWith("; the window keeps its layout."));
+        EXPECT_TRUE(state() == before);
+    }
 }
 
 TEST_F(LayoutFileWindowTest, FilesThatCannotBeReadShowOneMessageAndChangeNothing)

@@ -29,6 +29,7 @@ void LoopbackPrinter::accept()
         ++connections_;
         received_.clear();
         paused_ = false;
+        connection_ended_ = false;
         // A small buffer makes a printer that stops reading stop taking bytes.
         if (behaviour_.pause_after >= 0)
             peer_->setReadBufferSize(64 << 10);
@@ -37,6 +38,12 @@ void LoopbackPrinter::accept()
             continue;
         }
         connect(peer_, &QTcpSocket::readyRead, this, &LoopbackPrinter::read);
+        const auto ended = [this, peer = peer_] {
+            if (peer == peer_)
+                connection_ended_ = true;
+        };
+        connect(peer_, &QTcpSocket::disconnected, this, ended);
+        connect(peer_, &QTcpSocket::errorOccurred, this, ended);
         if (!behaviour_.greeting.isEmpty())
             peer_->write(behaviour_.greeting);
     }
@@ -74,6 +81,21 @@ void LoopbackPrinter::read()
     }
     if (!behaviour_.reply.isEmpty())
         peer_->write(behaviour_.reply);
+}
+
+void LoopbackPrinter::resume(qint64 bytes)
+{
+    if (!peer_)
+        return;
+    paused_ = false;
+    if (bytes >= 0) {
+        behaviour_.pause_after = received_.size() + bytes;
+        behaviour_.pause_ms = -1;
+    } else {
+        behaviour_.pause_after = -1;
+        peer_->setReadBufferSize(0);
+    }
+    read();
 }
 
 quint16 closedLoopbackPort()

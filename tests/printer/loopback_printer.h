@@ -42,6 +42,12 @@ public:
     // Bytes received on every connection so far.
     qint64 totalReceived() const { return total_received_; }
 
+    // Reads again after a pause; with `bytes` of 0 or more, pauses for good again once that
+    // many more bytes have arrived.
+    void resume(qint64 bytes = -1);
+    // True once the other side has closed or reset the current connection.
+    bool connectionEnded() const { return connection_ended_; }
+
 private:
     void accept();
     void read();
@@ -53,6 +59,7 @@ private:
     qint64 total_received_ = 0;
     int connections_ = 0;
     bool paused_ = false;
+    bool connection_ended_ = false;
 };
 
 // A loopback port on which nothing listens, so that connecting there is refused.
