@@ -76,9 +76,11 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
 {
     auto* bar = find<QMenuBar>("MenuBar1");
     ASSERT_TRUE(bar);
-    ASSERT_EQ(bar->actions().size(), 2);
+    // File and Edit as the design has them, then Help.
+    ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(bar->actions()[0]->text(), "&File");
     EXPECT_EQ(bar->actions()[1]->text(), "&Edit");
+    EXPECT_EQ(bar->actions()[2]->text(), "&Help");
 
     const MenuItem file[] = {{"FilePrint", "Print", "Ctrl+P"},
                              {"FileSendToQueue", "Send to print queue\u2026", ""},
