@@ -117,7 +117,12 @@ std::optional<ConversionOffer> GraphicConversion::offer()
         offer.proposed_size = (QSizeF(offer.picture_size) * dots_per_inch_ / kScalablePixelsPerInch)
                                   .toSize()
                                   .expandedTo(QSize(1, 1));
-    offer.proposed_size = offer.proposed_size.boundedTo(QSize(kLargestSide, kLargestSide));
+    // A picture larger than the printer takes is proposed at the largest size that keeps
+    // its proportions.
+    if (offer.proposed_size.width() > kLargestSide || offer.proposed_size.height() > kLargestSide)
+        offer.proposed_size =
+            offer.proposed_size.scaled(kLargestSide, kLargestSide, Qt::KeepAspectRatio)
+                .expandedTo(QSize(1, 1));
     return offer;
 }
 
