@@ -85,7 +85,19 @@ struct Start
     std::string error; // empty when the first frame arrived
 };
 
-// This process's environment with the offscreen platform and the first-frame report on.
+// An empty settings home of the benchmark's own: the editor reads its kept settings from
+// there, so the user's own neither change the start nor are touched.
+const std::string& settingsHome()
+{
+    static const std::string home = [] {
+        std::string pattern = "/tmp/ombrel-bench-config-XXXXXX";
+        return mkdtemp(pattern.data()) ? pattern : std::string("/nonexistent/ombrel-bench");
+    }();
+    return home;
+}
+
+// This process's environment with the offscreen platform, the first-frame report on and a
+// settings home of its own.
 // OMBREL_BENCH_PLATFORM names another platform, for instance xcb under a virtual display
 // (xvfb-run -a build/bench/startup_process_bench with OMBREL_BENCH_PLATFORM=xcb).
 std::vector<std::string> startEnvironment()
@@ -95,12 +107,14 @@ std::vector<std::string> startEnvironment()
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view item(*entry);
         if (!item.starts_with("QT_QPA_PLATFORM=") &&
-            !item.starts_with("OMBREL_REPORT_FIRST_FRAME="))
+            !item.starts_with("OMBREL_REPORT_FIRST_FRAME=") &&
+            !item.starts_with("XDG_CONFIG_HOME="))
             env.emplace_back(item);
     }
     env.emplace_back(std::string("QT_QPA_PLATFORM=") +
                      (platform != nullptr && *platform != '\0' ? platform : "offscreen"));
     env.emplace_back("OMBREL_REPORT_FIRST_FRAME=1");
+    env.emplace_back("XDG_CONFIG_HOME=" + settingsHome());
     return env;
 }
 
@@ -322,5 +336,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The editor is killed before it writes anything there: the home is empty.
+    rmdir(settingsHome().c_str());
     return 0;
 }

@@ -1,5 +1,6 @@
 // The main of the test programs that open the editor window.
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Settings the window keeps go to a test home, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName("Ombrel");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,12 +4,12 @@
 
 #include "commands.h"
 #include "layout_input.h"
-#include "printer_address.h"
 #include "progress_line.h"
 #include "send_session.h"
 #include "ticket_run.h"
 
 #include "printer/print_queue_client.h"
+#include "printer/printer_address.h"
 #include "printer/printer_link.h"
 #include "printer/printer_port.h"
 
@@ -38,7 +38,7 @@ constexpr double kDefaultTimeoutSeconds = 30;
 constexpr double kLongestTimeoutSeconds = 24 * 60 * 60;
 
 // Where the job goes: a network printer, or a print queue.
-using Destination = std::variant<PrinterAddress, printer::PrintQueueSettings>;
+using Destination = std::variant<printer::PrinterAddress, printer::PrintQueueSettings>;
 
 struct SendOptions
 {
@@ -86,8 +86,8 @@ int timeoutValue(const CommandLine& commandLine, const QCommandLineOption& optio
 }
 
 // Opens the link and waits for the connection, up to the timeout.
-std::optional<CliError> connectPrinter(printer::PrinterLink& link, const PrinterAddress& printer,
-                                       int timeout_ms)
+std::optional<CliError> connectPrinter(printer::PrinterLink& link,
+                                       const printer::PrinterAddress& printer, int timeout_ms)
 {
     QEventLoop loop;
     std::optional<CliError> failure;
@@ -111,7 +111,8 @@ std::optional<CliError> connectPrinter(printer::PrinterLink& link, const Printer
     return failure;
 }
 
-std::optional<CliError> sendToPrinter(const PrinterAddress& printer, int timeout_ms, TicketRun& run)
+std::optional<CliError> sendToPrinter(const printer::PrinterAddress& printer, int timeout_ms,
+                                      TicketRun& run)
 {
     printer::PrinterLink link(printer.host, nullptr, printer.port);
     link.setStallTime(timeout_ms);
@@ -317,14 +318,14 @@ int runSendCommand(const QStringList& arguments)
             send.destination = queue;
         } else {
             const QString address = commandLine.value(printerOption);
-            const std::optional<PrinterAddress> printer =
-                parsePrinterAddress(address, printer::kPrinterPort);
-            if (!printer)
+            const printer::PrinterAddressReading reading =
+                printer::readPrinterAddress(address, printer::kPrinterPort);
+            if (!reading.address)
                 throw commandLine.usageError(
                     QStringLiteral("--printer takes ADDRESS or ADDRESS:PORT with a port from 1 "
-                                   "to 65535, not \"%1\"")
-                        .arg(address));
-            send.destination = *printer;
+                                   "to 65535, not \"%1\": %2")
+                        .arg(address, reading.problem));
+            send.destination = *reading.address;
         }
         const TicketOptions options = ticketOptions.read();
 
@@ -336,7 +337,7 @@ int runSendCommand(const QStringList& arguments)
         keepToolkitQuiet();
         const QCoreApplication eventLoop(argc, argv);
         const std::optional<CliError> failure =
-            std::visit(Overloaded{[&](const PrinterAddress& to) {
+            std::visit(Overloaded{[&](const printer::PrinterAddress& to) {
                                       return sendToPrinter(to, send.timeout_ms, run);
                                   },
                                   [&](const printer::PrintQueueSettings& to) {

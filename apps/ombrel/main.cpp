@@ -4,6 +4,8 @@
 #include "first_frame_report.h"
 
 #include "editor/editor_options.h"
+#include "editor/editor_settings.h"
+#include "editor/kept_session.h"
 #include "editor/main_window.h"
 #include "editor/qt_dialogs.h"
 #include "files/interrupt_cleanup.h"
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -45,6 +48,8 @@ int main(int argc, char** argv)
 {
     ombrel::model::keepFreedMemoryForReuse();
     ombrel::files::InterruptCleanup::install();
+    // The kept settings live under these names ($XDG_CONFIG_HOME/Ombrel/ombrel.conf).
+    QCoreApplication::setOrganizationName("Ombrel");
     QCoreApplication::setApplicationName("ombrel");
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ombrel::kVersion));
 
@@ -57,8 +62,10 @@ int main(int argc, char** argv)
     const QCommandLineOption printerOption(
         "printer",
         QStringLiteral("Printer address the window starts with and connects to, also used when "
-                       "the address field is left empty. Without this option the window uses "
-                       "the built-in address %1. To try the program without a printer, give "
+                       "the address field is left empty: HOST, HOST:PORT or [IPv6]:PORT. "
+                       "Without this option the window uses the address it kept from the last "
+                       "run, or on the first run the built-in address %1. An address given "
+                       "here is not kept. To try the program without a printer, give "
                        "127.0.0.1.")
             .arg(QString::fromLatin1(ombrel::model::kBuiltInPrinterAddress)),
         "ADDRESS");
@@ -98,9 +105,12 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
+    ombrel::editor::EditorSettings settings;
+    ombrel::editor::KeptSession session(settings, parser.isSet(printerOption)
+                                                      ? std::optional(parser.value(printerOption))
+                                                      : std::nullopt);
     EditorOptions options;
-    if (parser.isSet(printerOption))
-        options.printer_address = parser.value(printerOption);
+    options.printer_address = session.startAddress(options.printer_address);
     if (parser.isSet(printerPortOption)) {
         bool valid = false;
         options.printer_port = parser.value(printerPortOption).toUShort(&valid);
@@ -111,8 +121,15 @@ int main(int argc, char** argv)
     }
 
     ombrel::editor::QtDialogs dialogs;
+    dialogs.setSettings(&settings);
     ombrel::editor::MainWindow window(dialogs, options);
+    session.restoreWindow(window);
     FirstFrameReport::watch(&window);
     window.runOpeningStep();
-    return app.exec();
+    const int status = app.exec();
+    const QString notKept =
+        session.keep(window, QString::fromStdString(window.layout().ip_address));
+    if (!notKept.isEmpty())
+        std::fprintf(stderr, "ombrel: the settings were not kept: %s\n", qPrintable(notKept));
+    return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphic_conversion.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,21 @@ public:
                                            const QStringList& /*answers*/)
     {
         return std::nullopt;
+    }
+    // The picture file the user picked for a graphic row. A stand-in answers as for any
+    // other file.
+    virtual std::optional<QString> openGraphicFileName(QWidget* parent)
+    {
+        return openFileName(parent, QStringLiteral("text/plain"));
+    }
+    // How to convert a picture the printer does not read, or nothing when the user
+    // cancelled. A stand-in takes the proposed size with the usual threshold.
+    virtual std::optional<ConversionChoice> chooseConversion(QWidget* /*parent*/,
+                                                             const ConversionOffer& offer)
+    {
+        ConversionChoice choice;
+        choice.size = offer.proposed_size;
+        return choice;
     }
     // A message that tells how something went, not a failure. A stand-in may let it pass.
     virtual void showMessage(QWidget* /*parent*/, const QString& /*title*/,

@@ -1,6 +1,6 @@
-// The layout file's and the graphic import's side of the window: the "save", "restore"
-// and "get graphics" buttons. A cancelled dialog or a file that cannot be had changes
-// nothing; a failure is told in one message naming the file and the reason.
+// The layout file's side of the window: the "save" and "restore" buttons. A cancelled
+// dialog or a file that cannot be had changes nothing; a failure is told in one message
+// naming the file and the reason.
 
 #include "main_window.h"
 
@@ -8,7 +8,6 @@
 #include "whole_file.h"
 
 #include "files/file_size_bounds.h"
-#include "files/graphic_import.h"
 #include "files/layout_differences.h"
 #include "files/layout_file.h"
 #include "files/layout_file_content.h"
@@ -146,35 +145,6 @@ void MainWindow::restoreLayout()
             .arg(nativePath(*path), report));
     dialogs_.showError(this, QStringLiteral("Layout restored with changes"),
                        QStringLiteral("Restored from \"%1\".\n%2").arg(nativePath(*path), report));
-}
-
-void MainWindow::importGraphic(int row)
-{
-    const std::optional<QString> path = dialogs_.openFileName(this, QStringLiteral("text/plain"));
-    if (!path)
-        return;
-    WholeFile file = readWholeFile(*path, files::kMaxGraphicFileSize);
-    if (!file.read()) {
-        dialogs_.showError(
-            this, QStringLiteral("Graphic not read"),
-            failureText(QStringLiteral("Could not read the graphic"), *path, file.failure));
-        return;
-    }
-    const files::GraphicImport import = files::importGraphic(layout_.rows.at(row).font, file.bytes);
-
-    // The two writes of the row's text raise its handler like a user's edit; their repaint
-    // requests give way to the one below, made when the row is complete.
-    {
-        const Hold::Scope batch = passes_held_.scope();
-        writer_.setMsg(row, "");
-        writer_.setMsg(row, nativePath(*path).toStdString());
-    }
-    layout_.graphics.at(row) = import.data;
-    if (import.size) {
-        layout_.gwidth = import.size->width;
-        layout_.gheight = import.size->height;
-    }
-    requestRepaint();
 }
 
 } // namespace ombrel::editor

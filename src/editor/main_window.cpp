@@ -1,8 +1,10 @@
 #include "main_window.h"
 
 #include "command_pane.h"
+#include "control_tips.h"
 #include "copy_start_recorder.h"
 #include "gated_pass.h"
+#include "help_menu.h"
 #include "menu_bar.h"
 #include "preview/copy_folding_surface.h"
 #include "preview/preview_renderer.h"
@@ -11,6 +13,7 @@
 #include "printer/printer_link.h"
 #include "printer/text_page_route.h"
 #include "row_marks.h"
+#include "scrolling_content.h"
 #include "ticket_surface.h"
 
 #include <QKeyEvent>
@@ -38,8 +41,8 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
 
     setMenuBar(new MenuBar(this));
     installCommandPaneAccessibility();
-    surface_ = new TicketSurface(this);
-    setCentralWidget(surface_);
+    surface_ = new TicketSurface;
+    setCentralWidget(scrollingContent(surface_, TicketSurface::kWidth, TicketSurface::kHeight));
     // A larger window shows more of a large ticket's preview.
     connect(surface_, &TicketSurface::previewSizeChanged, this, &MainWindow::requestRepaint);
     widgets_ = createEditorWidgets(surface_, options.printer_address);
@@ -47,6 +50,12 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     createPrintQueueRoute();
     bindControls();
     createPrintedView();
+    acceptGraphicDrops();
+    new ControlTips(widgets_, this);
+    menuBar()->addMenu(
+        new HelpMenu([this](const QString& title,
+                            const QString& text) { dialogs_.showMessage(this, title, text); },
+                     this));
 
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

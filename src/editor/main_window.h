@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "editor_options.h"
 #include "editor_widgets.h"
+#include "files/graphic_data.h"
 #include "generator/generation_pass.h"
 #include "hold.h"
 #include "model/print_job.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +120,7 @@ private:
     // Printer link and print routes (printer_actions.cpp).
     void createPrintRoutes();
     void openPrinterConnection();
+    QString addressProblemText() const;
     void reconnectPrinter();
     void printCurrentJob();
     void showJobProgress(qint64 bytes_sent, qint64 bytes_total);
@@ -148,6 +151,14 @@ private:
     void saveLayout();
     void restoreLayout();
     void importGraphic(int row);
+
+    // Graphic rows (graphic_import_actions.cpp). True when the row took the file.
+    void acceptGraphicDrops();
+    bool importGraphicFile(int row, const QString& path);
+    std::optional<std::string> convertGraphic(int row, const QString& path,
+                                              const std::string& bytes, files::GraphicFormat format,
+                                              const std::string& problem);
+    void refuseGraphic(int row, const QString& path, const QString& reason);
 
     Dialogs& dialogs_;
     EditorOptions options_;

@@ -51,6 +51,10 @@ void MainWindow::createPrintRoutes()
         closeWhenJobsHaveEnded(outcome);
         if (outcome.result == JobOutcome::Result::NotConnected) {
             widgets_.connection_error->show();
+            if (!printer_->addressProblem().isEmpty()) {
+                say(QStringLiteral("Nothing was sent. ") + addressProblemText());
+                return;
+            }
             say(QStringLiteral("Nothing was sent: there is no connection to the printer "
                                "at %1. A new attempt to connect has begun; press PRINT "
                                "again once the address turns blue-green.")
@@ -67,6 +71,19 @@ void MainWindow::createPrintRoutes()
 void MainWindow::openPrinterConnection()
 {
     setAddressColour(printer_->openTcp(widgets_.ip_address->text()));
+    // A malformed address is said in words, not only by the field's colour.
+    if (!printer_->addressProblem().isEmpty()) {
+        const QString problem = addressProblemText();
+        widgets_.ip_address->setToolTip(problem);
+        say(problem);
+    }
+}
+
+QString MainWindow::addressProblemText() const
+{
+    return QStringLiteral("The printer address \"%1\" cannot be used: %2. Type HOST, "
+                          "HOST:PORT or [IPv6]:PORT and press connect IP.")
+        .arg(printer_->remoteAddress(), printer_->addressProblem());
 }
 
 // A job still going out is stopped on purpose first: the printer gets nothing more of it,

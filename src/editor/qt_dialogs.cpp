@@ -1,6 +1,10 @@
 #include "qt_dialogs.h"
 
+#include "conversion_dialog.h"
+#include "editor_settings.h"
+
 #include <QFileDialog>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -12,22 +16,73 @@
 
 namespace ombrel::editor {
 
+namespace {
+
+using Folder = EditorSettings::Folder;
+
+QString keptFolder(const EditorSettings* settings, Folder which)
+{
+    if (!settings)
+        return {};
+    return settings->folder(which).value_or(QString());
+}
+
+std::optional<QString> picked(EditorSettings* settings, Folder which, const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    if (settings)
+        settings->setFolderOf(which, name);
+    return name;
+}
+
+// "Pictures (*.bmp *.pcx *.png ...)": the formats a graphic row takes as they are or
+// converts.
+QString pictureFilter()
+{
+    QStringList patterns{QStringLiteral("*.bmp"), QStringLiteral("*.pcx")};
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format);
+        if (!patterns.contains(pattern))
+            patterns << pattern;
+    }
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(' '));
+}
+
+} // namespace
+
 std::optional<QString> QtDialogs::openFileName(QWidget* parent, const QString& filterText)
 {
     // The filter texts the window passes ("text/bmp/pcx", "text/plain") name no file
     // pattern, so they serve as the dialog's title and every file is offered.
-    const QString name = QFileDialog::getOpenFileName(parent, filterText);
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
+    return picked(settings_, Folder::OpenLayout,
+                  QFileDialog::getOpenFileName(parent, filterText,
+                                               keptFolder(settings_, Folder::OpenLayout)));
 }
 
 std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const QString& defaultName)
 {
-    const QString name = QFileDialog::getSaveFileName(parent, QString(), defaultName);
-    if (name.isEmpty())
+    const QString folder = keptFolder(settings_, Folder::SaveLayout);
+    const QString start = folder.isEmpty() ? defaultName : folder + '/' + defaultName;
+    return picked(settings_, Folder::SaveLayout,
+                  QFileDialog::getSaveFileName(parent, QString(), start));
+}
+
+std::optional<QString> QtDialogs::openGraphicFileName(QWidget* parent)
+{
+    return picked(settings_, Folder::Graphic,
+                  QFileDialog::getOpenFileName(parent, QStringLiteral("Graphic for the ticket"),
+                                               keptFolder(settings_, Folder::Graphic),
+                                               pictureFilter()));
+}
+
+std::optional<ConversionChoice> QtDialogs::chooseConversion(QWidget* parent,
+                                                            const ConversionOffer& offer)
+{
+    ConversionDialog dialog(offer, parent);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return name;
+    return dialog.choice();
 }
 
 bool QtDialogs::confirmPrint(QPrinter& printer)

@@ -47,6 +47,9 @@ PrinterLink::~PrinterLink()
 std::uint32_t PrinterLink::openTcp(const QString& typed_address)
 {
     remote_address_ = typed_address.isEmpty() ? fallback_address_ : typed_address;
+    PrinterAddressReading reading = readPrinterAddress(remote_address_, port_);
+    target_ = std::move(reading.address);
+    address_problem_ = std::move(reading.problem);
     if (socket_.state() != QAbstractSocket::UnconnectedState)
         socket_.abort();
     startConnecting();
@@ -130,7 +133,8 @@ QString PrinterLink::lastErrorMessage() const
 
 void PrinterLink::startConnecting()
 {
-    socket_.connectToHost(remote_address_, port_);
+    if (target_)
+        socket_.connectToHost(target_->host, target_->port);
 }
 
 void PrinterLink::onSocketError(QAbstractSocket::SocketError error)

@@ -3,6 +3,7 @@
 #include "model/print_job.h"
 #include "print_job_writer.h"
 #include "print_route.h"
+#include "printer_address.h"
 #include "printer_port.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <cstdint>
+#include <optional>
 
 namespace ombrel::printer {
 
@@ -31,10 +33,12 @@ public:
     const QString& fallbackAddress() const { return fallback_address_; }
     quint16 port() const { return port_; }
 
-    // Open_TCP: points the socket at `typed_address` as typed (the fallback address when it
-    // is empty), starts connecting without waiting, pauses for a count of 9999, flushes,
-    // and returns the colour for the address field. A connection still being set up counts
-    // as not connected.
+    // Open_TCP: points the socket at `typed_address` (the fallback address when it is
+    // empty), starts connecting without waiting, pauses for a count of 9999, flushes, and
+    // returns the colour for the address field. A connection still being set up counts as
+    // not connected. The address may name its port (HOST:PORT, [IPv6]:PORT); without one
+    // the link's port is used. A malformed address starts no attempt: addressProblem()
+    // says what is wrong with it.
     std::uint32_t openTcp(const QString& typed_address);
 
     // The first two steps of "connect IP": send what the socket can take now, then close,
@@ -67,8 +71,10 @@ public:
     void poll();
 
     bool isConnected() const;
-    // The address the socket was last pointed at; empty before the first Open_TCP.
+    // The address the socket was last pointed at, as typed; empty before the first Open_TCP.
     const QString& remoteAddress() const { return remote_address_; }
+    // What is wrong with that address, in words; empty when it is well formed.
+    const QString& addressProblem() const { return address_problem_; }
     int lastErrorCode() const { return last_error_code_; }
     QString lastErrorMessage() const;
     bool isSending() const override { return writer_.busy(); }
@@ -95,6 +101,9 @@ private:
     PrintJobWriter writer_;
     QString fallback_address_;
     QString remote_address_;
+    // Where remote_address_ leads; none when it is malformed.
+    std::optional<PrinterAddress> target_;
+    QString address_problem_;
     quint16 port_;
     int last_error_code_ = 0;
 };

@@ -79,11 +79,12 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
 {
     auto* bar = find<QMenuBar>("MenuBar1");
     ASSERT_TRUE(bar);
-    // File and Edit first, as ever; then View with its "Printed ticket" switch.
-    ASSERT_EQ(bar->actions().size(), 3);
+    // File and Edit first, as ever; then View with its "Printed ticket" switch, and Help.
+    ASSERT_EQ(bar->actions().size(), 4);
     EXPECT_EQ(bar->actions()[0]->text(), "&File");
     EXPECT_EQ(bar->actions()[1]->text(), "&Edit");
     EXPECT_EQ(bar->actions()[2]->text(), "&View");
+    EXPECT_EQ(bar->actions()[3]->text(), "&Help");
 
     const MenuItem file[] = {{"FilePrint", "Print", "Ctrl+P"},
                              {"FileSendToQueue", "Send to print queue\u2026", ""},

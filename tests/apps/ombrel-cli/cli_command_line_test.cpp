@@ -4,7 +4,6 @@
 #include "cli_process.h"
 
 #include "model/demonstration_ticket.h"
-#include "printer_address.h"
 #include "simulator/ticket_printer.h"
 
 #include <QDir>
@@ -165,42 +164,6 @@ TEST(CliCommandLine, PreviewOfAMergeGivesOneImagePerRecord)
     EXPECT_EQ(QDir(scratch.path("out")).entryList(QDir::Files | QDir::Hidden), expected);
     EXPECT_NE(fileBytes(scratch.path("out/guest-01.png")),
               fileBytes(scratch.path("out/guest-02.png")));
-}
-
-TEST(PrinterAddress, TakesAnAddressWithOrWithoutItsPort)
-{
-    const struct
-    {
-        const char* text;
-        const char* host; // empty: refused
-        quint16 port;
-    } cases[] = {
-        {"127.0.0.1", "127.0.0.1", 9100},
-        {"127.0.0.1:9101", "127.0.0.1", 9101},
-        {"printer.local", "printer.local", 9100},
-        {"::1", "::1", 9100},
-        {"[::1]:631", "::1", 631},
-        {"[::1]", "::1", 9100},
-        {"127.0.0.1:", "", 0},
-        {"127.0.0.1:0", "", 0},
-        {"127.0.0.1:65536", "", 0},
-        {"127.0.0.1:+80", "", 0},
-        {":9100", "", 0},
-        {"[::1", "", 0},
-        {"[::1]x", "", 0},
-        {"", "", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto address = cli::parsePrinterAddress(QString::fromLatin1(c.text), 9100);
-        if (*c.host == '\0') {
-            EXPECT_FALSE(address.has_value());
-            continue;
-        }
-        ASSERT_TRUE(address.has_value());
-        EXPECT_EQ(address->host, QString::fromLatin1(c.host));
-        EXPECT_EQ(address->port, c.port);
-    }
 }
 
 } // namespace

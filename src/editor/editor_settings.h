@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QSettings;
+
+namespace ombrel::editor {
+
+// What the editor keeps between runs, in the user's settings under the application's name:
+// the printer address, the folders last used for layouts and graphics, the window's size
+// and place, and the printed view's state. This class owns every key it writes; the recent
+// files' list has its own owner. A value never kept reads as nothing, so the first run
+// keeps the window's own defaults.
+class EditorSettings
+{
+public:
+    // Which file dialog a folder is kept for.
+    enum class Folder
+    {
+        OpenLayout,
+        SaveLayout,
+        Graphic
+    };
+
+    // The printed view as last shown, for the view that prints the ticket as the printer
+    // would; until it keeps its state here, it starts as the design's preview.
+    struct PrintedView
+    {
+        bool shown = false;
+        double zoom = 1.0;
+    };
+
+    EditorSettings();
+    ~EditorSettings();
+    EditorSettings(const EditorSettings&) = delete;
+    EditorSettings& operator=(const EditorSettings&) = delete;
+
+    std::optional<QString> printerAddress() const;
+    void setPrinterAddress(const QString& address);
+
+    std::optional<QString> folder(Folder which) const;
+    // Keeps the folder that holds `file`.
+    void setFolderOf(Folder which, const QString& file);
+
+    // QWidget::saveGeometry's bytes.
+    std::optional<QByteArray> windowGeometry() const;
+    void setWindowGeometry(const QByteArray& geometry);
+
+    std::optional<PrintedView> printedView() const;
+    void setPrintedView(const PrintedView& view);
+
+    // Writes what is pending to the settings file; the reason in words when that failed.
+    QString sync();
+
+private:
+    std::optional<QString> text(const char* key) const;
+
+    QSettings* settings_;
+};
+
+} // namespace ombrel::editor

@@ -1,0 +1,47 @@
+#include "kept_session.h"
+
+#include "editor_settings.h"
+
+#include <QScreen>
+#include <QWidget>
+
+namespace ombrel::editor {
+
+KeptSession::KeptSession(EditorSettings& settings, std::optional<QString> commandLineAddress)
+    : settings_(settings), command_line_address_(std::move(commandLineAddress))
+{}
+
+QString KeptSession::startAddress(const QString& builtIn) const
+{
+    if (command_line_address_)
+        return *command_line_address_;
+    // An empty field stands for the built-in address; so does an empty kept one.
+    const QString kept = settings_.printerAddress().value_or(QString());
+    return kept.isEmpty() ? builtIn : kept;
+}
+
+void KeptSession::restoreWindow(QWidget& window) const
+{
+    if (const std::optional<QByteArray> geometry = settings_.windowGeometry();
+        geometry && window.restoreGeometry(*geometry))
+        return;
+    // The content scrolls in a smaller window, so a small screen shows the whole window.
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const QSize room = screen->availableGeometry().size() - frame;
+    if (!room.isValid())
+        return;
+    window.resize(window.size().boundedTo(room));
+}
+
+QString KeptSession::keep(const QWidget& window, const QString& address)
+{
+    settings_.setWindowGeometry(window.saveGeometry());
+    if (!command_line_address_ || address != *command_line_address_)
+        settings_.setPrinterAddress(address);
+    return settings_.sync();
+}
+
+} // namespace ombrel::editor
