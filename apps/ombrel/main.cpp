@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     QCommandLineOption printerPortOption("printer-port", "Printer TCP port.", "PORT");
     printerPortOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(printerPortOption);
+    parser.addPositionalArgument("FILE", "A layout file to open at start.", "[FILE]");
     if (!hasDisplay()) {
         // Without a display the toolkit cannot start; the command line is read here so
         // that --help still answers.
@@ -83,9 +84,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setObjectName("App");
     parser.process(app); // answers --help and rejects unknown options
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "ombrel: unexpected argument '%s'; see ombrel --help\n",
-                     qPrintable(parser.positionalArguments().constFirst()));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr,
+                     "ombrel: unexpected argument '%s'; one layout file at most, see "
+                     "ombrel --help\n",
+                     qPrintable(files.at(1)));
         return EXIT_FAILURE;
     }
 
@@ -105,5 +109,8 @@ int main(int argc, char** argv)
     ombrel::editor::MainWindow window(dialogs, options);
     FirstFrameReport::watch(&window);
     window.runOpeningStep();
+    // A file that cannot be read is said in the window, which keeps the demonstration ticket.
+    if (!files.isEmpty())
+        window.openLayoutFile(files.constFirst());
     return app.exec();
 }

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace ombrel::editor {
 
 namespace {
@@ -18,6 +20,12 @@ namespace {
 QAction* sendToQueueItem(QMenuBar* bar)
 {
     return bar->findChild<QAction*>(QStringLiteral("FileSendToQueue"));
+}
+
+// A queue takes a job whole: every ticket of it goes out.
+qint64 queuedTickets(const model::TicketLayout& sent)
+{
+    return std::min(generator::requestedCopies(sent.copies), generator::kMaxCopies);
 }
 
 } // namespace
@@ -76,6 +84,7 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
     if (!layout_file_name_.isEmpty())
         settings.title = layout_file_name_;
     queue_route_->setSettings(settings);
+    rememberSentLayout();
     queue_route_->send(print_job_);
 }
 
@@ -87,9 +96,12 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
     switch (report.result) {
     case Result::Queued:
     case Result::Completed:
+        continueSeries(queuedTickets(sent_layout_));
         dialogs_.showMessage(this, QStringLiteral("Sent to print queue"), report.message);
         break;
     case Result::Held:
+        // The queue holds the whole job and prints it when started again.
+        continueSeries(queuedTickets(sent_layout_));
         dialogs_.showError(this, QStringLiteral("Held in the print queue"), report.message);
         break;
     default:

@@ -11,8 +11,12 @@ namespace ombrel::editor {
 std::optional<QString> QtDialogs::openFileName(QWidget* parent, const QString& filterText)
 {
     // The filter texts the window passes ("text/bmp/pcx", "text/plain") name no file
-    // pattern, so they serve as the dialog's title and every file is offered.
-    const QString name = QFileDialog::getOpenFileName(parent, filterText);
+    // pattern, so they serve as the dialog's title; a layout's dialog offers layout files
+    // first, every other dialog every file.
+    const QString filter = filterText == QLatin1String(kLayoutFilterText)
+                               ? QString::fromLatin1(kLayoutFileFilter)
+                               : QString();
+    const QString name = QFileDialog::getOpenFileName(parent, filterText, QString(), filter);
     if (name.isEmpty())
         return std::nullopt;
     return name;
@@ -20,7 +24,9 @@ std::optional<QString> QtDialogs::openFileName(QWidget* parent, const QString& f
 
 std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const QString& defaultName)
 {
-    const QString name = QFileDialog::getSaveFileName(parent, QString(), defaultName);
+    // Only layouts are saved.
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), defaultName,
+                                                      QString::fromLatin1(kLayoutFileFilter));
     if (name.isEmpty())
         return std::nullopt;
     return name;
@@ -50,6 +56,27 @@ std::optional<int> QtDialogs::chooseItem(QWidget* parent, const QString& title,
 void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString& message)
 {
     QMessageBox::information(parent, title, message);
+}
+
+} // namespace ombrel::editor
+
+namespace ombrel::editor {
+
+UnsavedAnswer QtDialogs::askUnsavedChanges(QWidget* parent, const QString& action)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved changes"),
+                    QStringLiteral("The layout has changes that are not saved."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setInformativeText(QStringLiteral("Save them before %1?").arg(action));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::Cancel;
+    }
 }
 
 } // namespace ombrel::editor

@@ -15,6 +15,7 @@ public:
     std::optional<int> chooseItem(QWidget* parent, const QString& title, const QString& label,
                                   const QStringList& items) override;
     void showMessage(QWidget* parent, const QString& title, const QString& message) override;
+    UnsavedAnswer askUnsavedChanges(QWidget* parent, const QString& action) override;
 };
 
 } // namespace ombrel::editor
