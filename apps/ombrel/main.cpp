@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     QCommandLineOption printerPortOption("printer-port", "Printer TCP port.", "PORT");
     printerPortOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(printerPortOption);
+    parser.addPositionalArgument("FILE", "A layout file to open at start.", "[FILE]");
     // The command line is read before the toolkit starts, so that --version answers at once
     // and --help also answers without a display.
     const bool parsed = parser.parse(arguments(argc, argv));
@@ -99,9 +100,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setObjectName("App");
     parser.process(app); // answers --help and rejects unknown options
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "ombrel: unexpected argument '%s'; see ombrel --help\n",
-                     qPrintable(parser.positionalArguments().constFirst()));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr,
+                     "ombrel: unexpected argument '%s'; one layout file at most, see "
+                     "ombrel --help\n",
+                     qPrintable(files.at(1)));
         return EXIT_FAILURE;
     }
 
@@ -126,6 +130,9 @@ int main(int argc, char** argv)
     session.restoreWindow(window);
     FirstFrameReport::watch(&window);
     window.runOpeningStep();
+    // A file that cannot be read is said in the window, which keeps the demonstration ticket.
+    if (!files.isEmpty())
+        window.openLayoutFile(files.constFirst());
     const int status = app.exec();
     const QString notKept =
         session.keep(window, QString::fromStdString(window.layout().ip_address));

@@ -8,7 +8,6 @@
 #include "printer/print_queue_route.h"
 #include "printer/printer_link.h"
 
-#include <QCloseEvent>
 #include <QTimer>
 
 namespace ombrel::editor {
@@ -25,15 +24,6 @@ enum Answer
 };
 
 } // namespace
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    if (!mayCloseWhileJobGoesOut()) {
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
-}
 
 bool MainWindow::jobsGoingOut() const
 {

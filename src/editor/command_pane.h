@@ -54,6 +54,7 @@ public:
 
     // The Edit menu's commands.
     void undo();
+    bool isUndoAvailable() const { return !undo_.empty(); }
     void cut();
     void copy() const;
     void paste();

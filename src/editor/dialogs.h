@@ -12,6 +12,19 @@ class QWidget;
 
 namespace ombrel::editor {
 
+// What to do with unsaved changes before they would be lost.
+enum class UnsavedAnswer
+{
+    Save,
+    Discard,
+    Cancel,
+};
+
+// The file filter of the layout dialogs: layout files, or every file.
+inline constexpr const char* kLayoutFileFilter = "Layout files (*.txt *.ombrel);;All Files (*)";
+// The text the window's restore passes as its open dialog's filter text.
+inline constexpr const char* kLayoutFilterText = "text/bmp/pcx";
+
 // The modal dialogs the window asks the user through. Tests replace them with answers
 // given in advance; the program uses QtDialogs.
 class Dialogs
@@ -61,6 +74,13 @@ public:
     virtual void showMessage(QWidget* /*parent*/, const QString& /*title*/,
                              const QString& /*message*/)
     {}
+    // Asks whether to save the unsaved changes before `action` (a text such as "closing").
+    // A stand-in that does not answer lets the action go on without saving, as the window
+    // did before it asked.
+    virtual UnsavedAnswer askUnsavedChanges(QWidget* /*parent*/, const QString& /*action*/)
+    {
+        return UnsavedAnswer::Discard;
+    }
 };
 
 } // namespace ombrel::editor

@@ -102,7 +102,12 @@ void MainWindow::bindSettings()
 
     connect(w.print_button, &QPushButton::clicked, this, [this] { printCurrentJob(); });
     connect(w.connect_button, &QPushButton::clicked, this, [this] { reconnectPrinter(); });
-    connect(w.clear_fields, &QPushButton::clicked, this, [this] { clearFieldTexts(); });
+    connect(w.clear_fields, &QPushButton::clicked, this, [this] {
+        if (!settleUnsavedChanges(QStringLiteral("clearing the fields")))
+            return;
+        history_.nameNextStep(QStringLiteral("Clear fields"));
+        clearFieldTexts();
+    });
     connect(w.save, &QPushButton::clicked, this, [this] { saveLayout(); });
     connect(w.restore, &QPushButton::clicked, this, [this] { restoreLayout(); });
 }

@@ -77,6 +77,7 @@ bool MainWindow::importGraphicFile(int row, const QString& path)
 
     // The two writes of the row's text raise its handler like a user's edit; their repaint
     // requests give way to the one below, made when the row is complete.
+    history_.nameNextStep(QStringLiteral("Import graphic"));
     {
         const Hold::Scope batch = passes_held_.scope();
         writer_.setMsg(row, "");

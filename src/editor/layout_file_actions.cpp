@@ -51,62 +51,97 @@ void makeRoomFor(const Rows& rows, int model::FieldRow::*position,
     }
 }
 
-} // namespace
-
-void MainWindow::saveLayout()
+// Restore would refuse a file larger than a layout file may be: better to say so when saving
+// than when it is needed. True when it was said.
+bool saidTooLarge(Dialogs& dialogs, QWidget* parent, std::size_t size)
 {
-    const std::string bytes = files::fileFromLayout(layout_);
-    if (bytes.size() > files::kMaxLayoutFileSize) {
-        // Restore would refuse such a file; better to say so now than when it is needed.
-        dialogs_.showError(
-            this, QStringLiteral("Layout not saved"),
-            QStringLiteral("The layout holds %1, more than the %2 a layout file may hold. "
-                           "Remove a graphic or shorten a text, then save again.")
-                .arg(dataSizeText(bytes.size()), dataSizeText(files::kMaxLayoutFileSize)));
-        return;
-    }
-    const std::optional<QString> path = dialogs_.saveFileName(this, QStringLiteral("MyInfo.txt"));
-    if (!path)
-        return;
-    if (const QString reason = replaceFile(*path, bytes); !reason.isEmpty()) {
-        dialogs_.showError(
-            this, QStringLiteral("Layout not saved"),
-            failureText(QStringLiteral("Could not save the layout to"), *path, reason));
-        return;
-    }
-    layout_file_name_ = QFileInfo(*path).fileName();
+    if (size <= files::kMaxLayoutFileSize)
+        return false;
+    dialogs.showError(parent, QStringLiteral("Layout not saved"),
+                      QStringLiteral("The layout holds %1, more than the %2 a layout file may "
+                                     "hold. Remove a graphic or shorten a text, then save again.")
+                          .arg(dataSizeText(size), dataSizeText(files::kMaxLayoutFileSize)));
+    return true;
 }
 
+} // namespace
+
+// The "save" button: always asks for the file, offering "MyInfo.txt".
+void MainWindow::saveLayout()
+{
+    saveLayoutAs(QStringLiteral("MyInfo.txt"));
+}
+
+bool MainWindow::saveLayoutAs(const QString& default_name)
+{
+    if (saidTooLarge(dialogs_, this, files::fileFromLayout(layout_).size()))
+        return false;
+    const std::optional<QString> path = dialogs_.saveFileName(this, default_name);
+    if (!path)
+        return false;
+    return writeLayoutTo(*path);
+}
+
+bool MainWindow::writeLayoutTo(const QString& path)
+{
+    const std::string bytes = files::fileFromLayout(layout_);
+    if (saidTooLarge(dialogs_, this, bytes.size()))
+        return false;
+    if (const QString reason = replaceFile(path, bytes); !reason.isEmpty()) {
+        dialogs_.showError(
+            this, QStringLiteral("Layout not saved"),
+            failureText(QStringLiteral("Could not save the layout to"), path, reason));
+        return false;
+    }
+    markLayoutSaved(path);
+    return true;
+}
+
+// The "restore" button and File > Open…: asks about unsaved changes, then for the file.
 void MainWindow::restoreLayout()
 {
-    const std::optional<QString> path = dialogs_.openFileName(this, QStringLiteral("text/bmp/pcx"));
+    if (!settleUnsavedChanges(QStringLiteral("opening another layout")))
+        return;
+    const std::optional<QString> path =
+        dialogs_.openFileName(this, QString::fromLatin1(kLayoutFilterText));
     if (!path)
         return;
-    const WholeFile file = readWholeFile(*path, files::kMaxLayoutFileSize);
+    readLayoutFile(*path);
+}
+
+void MainWindow::makeRoomForPositions(const model::TicketLayout& layout)
+{
+    makeRoomFor(layout.rows, &model::FieldRow::row, widgets_.row);
+    makeRoomFor(layout.rows, &model::FieldRow::column, widgets_.column);
+}
+
+bool MainWindow::readLayoutFile(const QString& path)
+{
+    const WholeFile file = readWholeFile(path, files::kMaxLayoutFileSize);
     if (!file.read()) {
         dialogs_.showError(
             this, QStringLiteral("Layout not restored"),
-            failureText(QStringLiteral("Could not restore the layout from"), *path, file.failure));
-        return;
+            failureText(QStringLiteral("Could not restore the layout from"), path, file.failure));
+        return false;
     }
     // A file that holds no layout changes nothing; one that ends early is restored only when
     // the user wants what it holds rather than the layout the window has.
     const files::LayoutFileExtent extent = files::layoutFileExtent(file.bytes);
     if (const QString why = notALayoutReason(file.bytes.size(), extent); !why.isEmpty()) {
         dialogs_.showError(this, QStringLiteral("Layout not restored"),
-                           failureText(QStringLiteral("Did not restore the layout from"), *path,
+                           failureText(QStringLiteral("Did not restore the layout from"), path,
                                        why + QStringLiteral("; the window keeps its layout")));
-        return;
+        return false;
     }
     if (!extent.holdsEveryRecord()) {
         const std::optional<int> answer = dialogs_.askQuestion(
             this, QStringLiteral("Layout file ends early"),
-            QStringLiteral("\"%1\": %2").arg(nativePath(*path), endedEarlyReport(extent)),
+            QStringLiteral("\"%1\": %2").arg(nativePath(path), endedEarlyReport(extent)),
             {QStringLiteral("Restore what it holds"), QStringLiteral("Keep my layout")});
         if (answer != 0) {
             say(QStringLiteral("Layout kept: \"%1\" ends early and was not restored.")
-                    .arg(nativePath(*path)));
-            return;
+                    .arg(nativePath(path)));
+            return false;
         }
     }
     // The whole file is read into a layout first, so that nothing is written unless all of
@@ -116,35 +151,40 @@ void MainWindow::restoreLayout()
         restored = files::layoutFromFile(file.bytes);
     } catch (const std::exception&) {
         dialogs_.showError(this, QStringLiteral("Layout not restored"),
-                           failureText(QStringLiteral("Could not restore the layout from"), *path,
+                           failureText(QStringLiteral("Could not restore the layout from"), path,
                                        QStringLiteral("there is not enough memory")));
-        return;
+        return false;
     }
 
     // Each member goes through its control as a user's edit would; the handlers it raises
     // return at once while the restore holds them back.
     {
         const Hold::Scope restoring = restoring_.scope();
-        makeRoomFor(restored.rows, &model::FieldRow::row, widgets_.row);
-        makeRoomFor(restored.rows, &model::FieldRow::column, widgets_.column);
+        makeRoomForPositions(restored);
         files::writeSavedMembers(restored, writer_);
     }
-    layout_file_name_ = QFileInfo(*path).fileName();
     // The controls cannot hold every value a file may have (a height of three digits, bytes
     // that are not text, a text longer than a field takes): whatever they hold otherwise is
     // said, so that a later save changes nothing unseen. Compared before the pass, whose
-    // own write-backs (increments, a scalable font's height) are no loss.
+    // own write-back (a scalable font's height) is no loss.
     const QString report = restoreReport(files::layoutDifferences(
         files::layoutFileContentOf(restored), files::layoutFileContentOf(layout_)));
+    history_.nameNextStep(QStringLiteral("Restore"));
     requestRepaint();
+    // What the pass made of the file (a scalable font's height) is no unsaved change.
+    markLayoutSaved(path);
     if (report.isEmpty()) {
-        say(QStringLiteral("Layout restored from \"%1\".").arg(nativePath(*path)));
-        return;
+        say(QStringLiteral("Layout restored from \"%1\".").arg(nativePath(path)));
+        return true;
     }
+    // The window holds other values than the file: saving would change it.
+    document_.markSaved(files::layoutFileContentOf(restored), path);
+    updateTitle();
     say(QStringLiteral("Layout restored from \"%1\" with changes: %2")
-            .arg(nativePath(*path), report));
+            .arg(nativePath(path), report));
     dialogs_.showError(this, QStringLiteral("Layout restored with changes"),
-                       QStringLiteral("Restored from \"%1\".\n%2").arg(nativePath(*path), report));
+                       QStringLiteral("Restored from \"%1\".\n%2").arg(nativePath(path), report));
+    return true;
 }
 
 } // namespace ombrel::editor

@@ -4,6 +4,7 @@
 #include "control_tips.h"
 #include "copy_start_recorder.h"
 #include "gated_pass.h"
+#include "generator/series_continuation.h"
 #include "help_menu.h"
 #include "menu_bar.h"
 #include "preview/copy_folding_surface.h"
@@ -29,7 +30,8 @@
 namespace ombrel::editor {
 
 MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), options_(options), writer_(widgets_, layout_)
+    : QMainWindow(parent), dialogs_(dialogs), options_(options), writer_(widgets_, layout_),
+      history_([this](const model::TicketLayout& step) { showLayoutStep(step); })
 {
     setObjectName("main");
     setWindowTitle("Ombrel viewer 005");
@@ -56,6 +58,8 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
         new HelpMenu([this](const QString& title,
                             const QString& text) { dialogs_.showMessage(this, title, text); },
                      this));
+    createFileActions();
+    bindHistory();
 
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
@@ -111,7 +115,7 @@ void MainWindow::runPass()
             copy_starts.clear();
         }
         print_job_ = std::move(result.print_info);
-        applyWriteBacks(result.write_backs);
+        applyWriteBacks(generator::repaintWriteBacks(result.write_backs));
         showCommandText(std::move(result.hcode), std::move(copy_starts));
         setAddressColour(result.ip_address_colour);
         showCopiesBound(result.copies_requested, result.copies_generated);

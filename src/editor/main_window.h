@@ -6,9 +6,12 @@
 #include "files/graphic_data.h"
 #include "generator/generation_pass.h"
 #include "hold.h"
+#include "layout_document.h"
+#include "layout_history.h"
 #include "model/print_job.h"
 #include "model/ticket_layout.h"
 #include "preview/text_layouts.h"
+#include "recent_files.h"
 #include "widget_layout_writer.h"
 
 #include <QElapsedTimer>
@@ -43,8 +46,9 @@ class TicketSurface;
 // values is kept in a TicketLayout record, updated by each control's change notification
 // before that notification's handler runs, so that the generation pass reads the record.
 // Every edit ends in a repaint request, which runs one generation pass at once: the pass
-// fills the command text pane, colours the address field, writes its values back into the
-// texts and heights, and draws the preview beneath the controls.
+// fills the command text pane, colours the address field, gives a scalable font without a
+// height the height "1", and draws the preview beneath the controls. Numbered rows move on
+// only when a job has gone out (series_actions.cpp).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -73,6 +77,13 @@ public:
     // questions of its own calls this one among them.
     bool mayCloseWhileJobGoesOut();
 
+    // Opens a layout file as "restore" does, after asking about unsaved changes; false when
+    // nothing was opened (file_menu_actions.cpp).
+    bool openLayoutFile(const QString& path);
+    // The layout's file, empty while it has none.
+    const QString& layoutPath() const { return document_.path(); }
+    bool hasUnsavedChanges() const;
+
 signals:
     // A generation pass has finished and its results are in the window.
     void passFinished();
@@ -82,6 +93,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -147,10 +160,38 @@ private:
     void stopJobsForQuitting();
     void closeWhenJobsHaveEnded(const printer::JobOutcome& outcome);
 
+    // Numbered rows after a job went out (series_actions.cpp).
+    void rememberSentLayout();
+    void continueSeries(qint64 tickets_out);
+
     // Layout files and graphic import (layout_file_actions.cpp).
     void saveLayout();
     void restoreLayout();
     void importGraphic(int row);
+    // Restores the layout from the file; false when it could not be read.
+    bool readLayoutFile(const QString& path);
+    void makeRoomForPositions(const model::TicketLayout& layout);
+
+    // The File menu's layout items, recent files and dropped files (file_menu_actions.cpp).
+    void createFileActions();
+    void fillRecentMenu(QMenu* menu);
+    bool saveToLayoutFile();
+    bool saveLayoutAs(const QString& default_name);
+    bool writeLayoutTo(const QString& path);
+
+    // Unsaved changes (unsaved_changes.cpp): the question before they would be lost, and
+    // the title that shows them.
+    bool settleUnsavedChanges(const QString& action);
+    void markLayoutSaved(const QString& path);
+    void updateTitle();
+
+    // Undo and redo of the whole ticket (undo_actions.cpp).
+    void bindHistory();
+    void startHistory();
+    void recordEdit();
+    void showLayoutStep(const model::TicketLayout& step);
+    void undoEdit();
+    void redoEdit();
 
     // Graphic rows (graphic_import_actions.cpp). True when the row took the file.
     void acceptGraphicDrops();
@@ -182,6 +223,9 @@ private:
     bool close_when_jobs_end_ = false;
     // The user chose to stop the jobs and quit: what ends after that is not asked about.
     bool quitting_ = false;
+    // The layout the job last handed to a route was made from: its numbered rows continue
+    // from there once tickets went out.
+    model::TicketLayout sent_layout_;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     PrintedTicketView* printed_view_ = nullptr;
@@ -194,6 +238,9 @@ private:
     // The name of the layout file last saved or restored, without its folder; the title of
     // the jobs sent to a print queue.
     QString layout_file_name_;
+    LayoutDocument document_;
+    LayoutHistory history_;
+    RecentFiles recent_files_;
 
     std::unordered_map<QObject*, std::function<void()>> focus_loss_handlers_;
     // A restore is writing the layout: every editing handler does nothing.

@@ -47,19 +47,30 @@ void MenuBar::createFileMenu()
 {
     QMenu* file = addMenu("&File");
     file->setObjectName("FileMenu");
+    // The window connects the layout file items (file_menu_actions.cpp) and fills Open
+    // Recent when it opens.
+    item(file, "FileOpen", QStringLiteral("&Open\u2026"), QKeySequence("Ctrl+O"));
+    QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
+    recent->setObjectName("FileOpenRecent");
+    recent->menuAction()->setObjectName("FileOpenRecent");
+    item(file, "FileSave", QStringLiteral("&Save"), QKeySequence("Ctrl+S"));
+    item(file, "FileSaveAs", QStringLiteral("Save &As\u2026"), QKeySequence("Ctrl+Shift+S"));
+    separator(file, "FileLayoutSeparator");
     item(file, "FilePrint", "Print", QKeySequence("Ctrl+P"))->setMenuRole(QAction::PreferencesRole);
     // The window connects it (print_queue_actions.cpp).
     item(file, "FileSendToQueue", QStringLiteral("Send to print queue\u2026"));
     separator(file, "UntitledSeparator");
     QAction* quit = item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
     quit->setMenuRole(QAction::QuitRole);
-    // Quitting closes the window, which may ask first (a job still going out); closing the
-    // last window ends the application.
-    connect(quit, &QAction::triggered, this, [this] {
-        if (QWidget* main = window(); main != this)
-            main->close();
-        else
-            QCoreApplication::quit();
+    // Each window may stay open (it asks about unsaved changes first); the program ends
+    // when every window has closed.
+    connect(quit, &QAction::triggered, qApp, [] {
+        QApplication::closeAllWindows();
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                return;
+        }
+        QCoreApplication::quit();
     });
 
     QMenu* reports = file->addMenu("Reports");
@@ -73,7 +84,10 @@ void MenuBar::createEditMenu()
 {
     QMenu* edit = addMenu("&Edit");
     edit->setObjectName("EditMenu");
-    editItem(edit, "EditUndo", "&Undo", QKeySequence("Ctrl+Z"), TextEditCommand::Undo);
+    // Undo and redo act on the focused field's own edits while it has any, then on the
+    // whole ticket; the window connects them (undo_actions.cpp).
+    item(edit, "EditUndo", "&Undo", QKeySequence("Ctrl+Z"));
+    item(edit, "EditRedo", "&Redo", QKeySequence("Ctrl+Shift+Z"));
     separator(edit, "UntitledMenu1");
     editItem(edit, "EditCut", "Cu&t", QKeySequence("Ctrl+X"), TextEditCommand::Cut);
     editItem(edit, "EditCopy", "&Copy", QKeySequence("Ctrl+C"), TextEditCommand::Copy);

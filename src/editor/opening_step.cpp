@@ -30,6 +30,7 @@ void MainWindow::runOpeningStep()
         model::writeDemonstrationTicket(writer_);
     }
     requestRepaint();
+    startHistory();
 }
 
 void MainWindow::applyStartupLimits()

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace ombrel::editor {
 
 namespace {
@@ -18,6 +20,12 @@ namespace {
 QAction* sendToQueueItem(QMenuBar* bar)
 {
     return bar->findChild<QAction*>(QStringLiteral("FileSendToQueue"));
+}
+
+// A queue takes a job whole: every ticket of it goes out.
+qint64 queuedTickets(const model::TicketLayout& sent)
+{
+    return std::min(generator::requestedCopies(sent.copies), generator::kMaxCopies);
 }
 
 } // namespace
@@ -85,6 +93,7 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
     queue_route_->setSettings(settings);
     queue_bytes_handed_ = 0;
     queue_bytes_total_ = static_cast<qint64>(print_job_.size());
+    rememberSentLayout();
     queue_route_->send(print_job_);
 }
 
@@ -99,9 +108,12 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
     switch (report.result) {
     case Result::Queued:
     case Result::Completed:
+        continueSeries(queuedTickets(sent_layout_));
         dialogs_.showMessage(this, QStringLiteral("Sent to print queue"), report.message);
         break;
     case Result::Held:
+        // The queue holds the whole job and prints it when started again.
+        continueSeries(queuedTickets(sent_layout_));
         dialogs_.showError(this, QStringLiteral("Held in the print queue"), report.message);
         break;
     default:

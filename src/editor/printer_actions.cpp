@@ -27,6 +27,21 @@ QString percentOf(qint64 part, qint64 whole)
     return QString::number(whole > 0 ? part * 100 / whole : 100);
 }
 
+// The tickets of a job that went out. A cut job counts the whole tickets within the bytes that
+// left this machine: some of them may not have printed, but none of their numbers is printed
+// a second time by the next job; a gap in a series is easier to spot than a duplicate.
+qint64 ticketsOut(const JobOutcome& outcome)
+{
+    switch (outcome.result) {
+    case JobOutcome::Result::Delivered:
+        return outcome.tickets_total;
+    case JobOutcome::Result::Cut:
+        return outcome.tickets_sent;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void MainWindow::createPrintRoutes()
@@ -40,8 +55,10 @@ void MainWindow::createPrintRoutes()
          {static_cast<PrintRoute*>(printer_), static_cast<PrintRoute*>(page_route_)}) {
         connect(route, &PrintRoute::progress, this, &MainWindow::showJobProgress);
         connect(route, &PrintRoute::stalled, this, &MainWindow::showJobStalled);
-        connect(route, &PrintRoute::finished, this,
-                [this](const JobOutcome& outcome) { say(outcome.message); });
+        connect(route, &PrintRoute::finished, this, [this](const JobOutcome& outcome) {
+            say(outcome.message);
+            continueSeries(ticketsOut(outcome));
+        });
     }
     // The connection error label belongs to the network route: a job it takes hides the
     // label, a job it cannot send for want of a connection shows it.
@@ -111,6 +128,7 @@ void MainWindow::printCurrentJob()
         return;
     }
     sending_ = print_job_;
+    rememberSentLayout();
     sending_since_.start();
     bytes_reached_ = 0;
     stall_said_ = false;

@@ -54,18 +54,24 @@ QString pictureFilter()
 std::optional<QString> QtDialogs::openFileName(QWidget* parent, const QString& filterText)
 {
     // The filter texts the window passes ("text/bmp/pcx", "text/plain") name no file
-    // pattern, so they serve as the dialog's title and every file is offered.
+    // pattern, so they serve as the dialog's title; a layout's dialog offers layout files
+    // first, every other dialog every file.
+    const QString filter = filterText == QLatin1String(kLayoutFilterText)
+                               ? QString::fromLatin1(kLayoutFileFilter)
+                               : QString();
     return picked(settings_, Folder::OpenLayout,
                   QFileDialog::getOpenFileName(parent, filterText,
-                                               keptFolder(settings_, Folder::OpenLayout)));
+                                               keptFolder(settings_, Folder::OpenLayout), filter));
 }
 
 std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const QString& defaultName)
 {
     const QString folder = keptFolder(settings_, Folder::SaveLayout);
     const QString start = folder.isEmpty() ? defaultName : folder + '/' + defaultName;
+    // Only layouts are saved.
     return picked(settings_, Folder::SaveLayout,
-                  QFileDialog::getSaveFileName(parent, QString(), start));
+                  QFileDialog::getSaveFileName(parent, QString(), start,
+                                               QString::fromLatin1(kLayoutFileFilter)));
 }
 
 std::optional<QString> QtDialogs::openGraphicFileName(QWidget* parent)
@@ -129,6 +135,27 @@ std::optional<int> QtDialogs::askQuestion(QWidget* parent, const QString& title,
 void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString& message)
 {
     QMessageBox::information(parent, title, message);
+}
+
+} // namespace ombrel::editor
+
+namespace ombrel::editor {
+
+UnsavedAnswer QtDialogs::askUnsavedChanges(QWidget* parent, const QString& action)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved changes"),
+                    QStringLiteral("The layout has changes that are not saved."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setInformativeText(QStringLiteral("Save them before %1?").arg(action));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::Cancel;
+    }
 }
 
 } // namespace ombrel::editor

@@ -22,6 +22,7 @@ public:
     std::optional<int> askQuestion(QWidget* parent, const QString& title, const QString& question,
                                    const QStringList& answers) override;
     void showMessage(QWidget* parent, const QString& title, const QString& message) override;
+    UnsavedAnswer askUnsavedChanges(QWidget* parent, const QString& action) override;
     std::optional<QString> openGraphicFileName(QWidget* parent) override;
     std::optional<ConversionChoice> chooseConversion(QWidget* parent,
                                                      const ConversionOffer& offer) override;

@@ -15,6 +15,9 @@ void apply(QLineEdit* field, TextEditCommand command)
     case TextEditCommand::Undo:
         field->undo();
         break;
+    case TextEditCommand::Redo:
+        field->redo();
+        break;
     case TextEditCommand::Cut:
         field->cut();
         break;
@@ -39,6 +42,8 @@ void apply(CommandPane* area, TextEditCommand command)
     case TextEditCommand::Undo:
         area->undo();
         break;
+    case TextEditCommand::Redo:
+        break; // the pane keeps no redo
     case TextEditCommand::Cut:
         area->cut();
         break;
@@ -57,12 +62,34 @@ void apply(CommandPane* area, TextEditCommand command)
     }
 }
 
+QWidget* textOf(QWidget* focusWidget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(focusWidget); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return focusWidget;
+}
+
 } // namespace
+
+bool hasOwnUndo(QWidget* focusWidget)
+{
+    focusWidget = textOf(focusWidget);
+    if (auto* field = qobject_cast<QLineEdit*>(focusWidget))
+        return !field->isReadOnly() && field->isUndoAvailable();
+    if (auto* area = qobject_cast<CommandPane*>(focusWidget))
+        return area->isUndoAvailable();
+    return false;
+}
+
+bool hasOwnRedo(QWidget* focusWidget)
+{
+    auto* field = qobject_cast<QLineEdit*>(textOf(focusWidget));
+    return field != nullptr && !field->isReadOnly() && field->isRedoAvailable();
+}
 
 void applyTextEditCommand(QWidget* focusWidget, TextEditCommand command)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(focusWidget); combo && combo->lineEdit())
-        focusWidget = combo->lineEdit();
+    focusWidget = textOf(focusWidget);
     if (auto* field = qobject_cast<QLineEdit*>(focusWidget))
         apply(field, command);
     else if (auto* area = qobject_cast<CommandPane*>(focusWidget))

@@ -79,9 +79,11 @@ struct PassResult
     std::string hcode;          // visible command text: all non-graphic lines, no "<p>"
     model::PrintJob print_info; // print job: every line of every copy, each copy ends in "<p>"
     std::uint32_t ip_address_colour = model::kLinkDownColour;
-    std::vector<WriteBack> write_backs; // final value per row and member, in row order
-    std::int64_t copies_requested = 0;  // the copy count the layout asks for
-    std::int64_t copies_generated = 0;  // what the pass built (kMaxCopies at most)
+    // Final value per row and member, in row order. A repaint applies only some of them
+    // (repaintWriteBacks, series_continuation.h).
+    std::vector<WriteBack> write_backs;
+    std::int64_t copies_requested = 0; // the copy count the layout asks for
+    std::int64_t copies_generated = 0; // what the pass built (kMaxCopies at most)
 };
 
 // The number of copies a copies text asks for: the number it begins with, fraction dropped,

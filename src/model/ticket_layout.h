@@ -29,6 +29,8 @@ struct FieldRow
     std::string msg;
     std::string inc;
     bool get_file = false; // the "get graphics" button is shown
+
+    friend bool operator==(const FieldRow&, const FieldRow&) = default;
 };
 
 // Everything the user states about one ticket: the ticket settings, the 19 field rows and
@@ -56,6 +58,8 @@ struct TicketLayout
     // preview sizes every graphic row by it. Not saved in the layout file.
     std::int64_t gwidth = 0;
     std::int64_t gheight = 0;
+
+    friend bool operator==(const TicketLayout&, const TicketLayout&) = default;
 };
 
 } // namespace ombrel::model

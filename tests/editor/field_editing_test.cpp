@@ -291,7 +291,9 @@ TEST_F(FieldEditingTest, GraphicKindsShowTheGraphicButton)
     EXPECT_EQ(msg(3)->text(), "TEST MESSAGE FOR FONT F11");
 }
 
-TEST_F(FieldEditingTest, AnIncrementAdvancesOncePerPass)
+// The row shows where the next job starts; the copies count up from it. A repaint never
+// moves it (only a job that went out does).
+TEST_F(FieldEditingTest, AnIncrementNumbersTheCopiesAndRepaintsKeepTheRow)
 {
     msg(12)->setText("100");
     find<QLineEdit>("inc12")->setText("5");
@@ -299,8 +301,8 @@ TEST_F(FieldEditingTest, AnIncrementAdvancesOncePerPass)
     resetPasses();
     slider("row", 12)->setValue(1);
     EXPECT_EQ(passes(), 1);
-    EXPECT_EQ(msg(12)->text(), "110");
-    EXPECT_EQ(window->layout().rows[12].msg, "110");
+    EXPECT_EQ(msg(12)->text(), "100");
+    EXPECT_EQ(window->layout().rows[12].msg, "100");
     // Each copy is a paragraph of the pane.
     const QStringList copies = find<CommandPane>("hcode")->shownText().split('\n');
     ASSERT_EQ(copies.size(), 3);
@@ -310,7 +312,7 @@ TEST_F(FieldEditingTest, AnIncrementAdvancesOncePerPass)
 
     slider("row", 12)->setValue(2);
     EXPECT_EQ(passes(), 2);
-    EXPECT_EQ(msg(12)->text(), "120");
+    EXPECT_EQ(msg(12)->text(), "100");
 }
 
 TEST_F(FieldEditingTest, ACopyCountBeyondTheBoundIsShown)

@@ -86,16 +86,25 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
     EXPECT_EQ(bar->actions()[2]->text(), "&View");
     EXPECT_EQ(bar->actions()[3]->text(), "&Help");
 
-    const MenuItem file[] = {{"FilePrint", "Print", "Ctrl+P"},
+    const MenuItem file[] = {{"FileOpen", "&Open\u2026", "Ctrl+O"},
+                             {"FileOpenRecent", "Open &Recent", ""},
+                             {"FileSave", "&Save", "Ctrl+S"},
+                             {"FileSaveAs", "Save &As\u2026", "Ctrl+Shift+S"},
+                             {"FileLayoutSeparator", "", ""},
+                             {"FilePrint", "Print", "Ctrl+P"},
                              {"FileSendToQueue", "Send to print queue\u2026", ""},
                              {"UntitledSeparator", "", ""},
                              {"FileQuit", "&Quit", "Ctrl+Q"},
                              {"FileReports", "Reports", ""}};
-    const MenuItem edit[] = {
-        {"EditUndo", "&Undo", "Ctrl+Z"},   {"UntitledMenu1", "", ""},
-        {"EditCut", "Cu&t", "Ctrl+X"},     {"EditCopy", "&Copy", "Ctrl+C"},
-        {"EditPaste", "&Paste", "Ctrl+V"}, {"EditClear", "&Delete", ""},
-        {"UntitledMenu0", "", ""},         {"EditSelectAll", "Select &All", "Ctrl+A"}};
+    const MenuItem edit[] = {{"EditUndo", "&Undo", "Ctrl+Z"},
+                             {"EditRedo", "&Redo", "Ctrl+Shift+Z"},
+                             {"UntitledMenu1", "", ""},
+                             {"EditCut", "Cu&t", "Ctrl+X"},
+                             {"EditCopy", "&Copy", "Ctrl+C"},
+                             {"EditPaste", "&Paste", "Ctrl+V"},
+                             {"EditClear", "&Delete", ""},
+                             {"UntitledMenu0", "", ""},
+                             {"EditSelectAll", "Select &All", "Ctrl+A"}};
     auto expectItems = [](QMenu* menu, const auto& items) {
         ASSERT_TRUE(menu);
         const QList<QAction*> actions = menu->actions();

@@ -1,0 +1,120 @@
+// The File menu's layout items: Open… (the restore), Open Recent, Save (to the layout's
+// file, asking for one only while it has none), Save As…, and a layout file dropped on the
+// window.
+
+#include "main_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+namespace ombrel::editor {
+
+namespace {
+
+// The one local layout file a drag carries, or nothing. Layout files end in ".txt", as the
+// dialogs offer them: another file (a picture, say) is no layout and would be read as
+// garbage into every field.
+QString droppedLayoutFile(const QMimeData* mime)
+{
+    if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0)
+        return {};
+    return path;
+}
+
+} // namespace
+
+void MainWindow::createFileActions()
+{
+    setAcceptDrops(true);
+    auto action = [this](const char* name) {
+        return menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    if (QAction* open = action("FileOpen"))
+        connect(open, &QAction::triggered, this, [this] { restoreLayout(); });
+    if (QAction* save = action("FileSave"))
+        connect(save, &QAction::triggered, this, [this] { saveToLayoutFile(); });
+    if (QAction* saveAs = action("FileSaveAs")) {
+        connect(saveAs, &QAction::triggered, this, [this] {
+            saveLayoutAs(document_.path().isEmpty() ? QStringLiteral("MyInfo.txt")
+                                                    : document_.path());
+        });
+    }
+    if (auto* recent = menuBar()->findChild<QMenu*>(QStringLiteral("FileOpenRecent"))) {
+        fillRecentMenu(recent);
+        connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(recent); });
+    }
+}
+
+void MainWindow::fillRecentMenu(QMenu* menu)
+{
+    menu->clear();
+    const QStringList files = recent_files_.files();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(
+            i + 1 < 10 ? QString::number(i + 1) : QStringLiteral("1&0"),
+            QDir::toNativeSeparators(path)));
+        item->setObjectName(QStringLiteral("FileOpenRecent%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (!QFileInfo(path).isFile()) {
+                recent_files_.remove(path);
+                dialogs_.showError(this, QStringLiteral("Layout not restored"),
+                                   QStringLiteral("\"%1\" is no longer there; it leaves the "
+                                                  "list of recent files.")
+                                       .arg(QDir::toNativeSeparators(path)));
+                return;
+            }
+            openLayoutFile(path);
+        });
+    }
+    menu->addSeparator();
+    QAction* clear = menu->addAction(QStringLiteral("&Clear"));
+    clear->setObjectName(QStringLiteral("FileOpenRecentClear"));
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] { recent_files_.clear(); });
+}
+
+bool MainWindow::openLayoutFile(const QString& path)
+{
+    if (!settleUnsavedChanges(QStringLiteral("opening another layout")))
+        return false;
+    return readLayoutFile(path);
+}
+
+bool MainWindow::saveToLayoutFile()
+{
+    if (document_.path().isEmpty())
+        return saveLayoutAs(QStringLiteral("MyInfo.txt"));
+    return writeLayoutTo(document_.path());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedLayoutFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedLayoutFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openLayoutFile(path);
+}
+
+} // namespace ombrel::editor

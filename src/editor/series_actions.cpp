@@ -1,0 +1,47 @@
+// Numbered rows: a row with an increment continues its series in the next job once tickets
+// of a job have gone out. Repaints never move the numbers; only jobs do.
+
+#include "main_window.h"
+
+#include "generator/series_continuation.h"
+
+#include <QStringList>
+
+namespace ombrel::editor {
+
+void MainWindow::rememberSentLayout()
+{
+    sent_layout_ = layout_;
+}
+
+// A row whose text or increment was edited while its job went out keeps the edit: the user's
+// newer number wins over the continuation of the old one.
+void MainWindow::continueSeries(qint64 tickets_out)
+{
+    const std::vector<generator::WriteBack> messages =
+        generator::seriesAfterJob(sent_layout_, tickets_out);
+    if (messages.empty())
+        return;
+    QStringList kept;
+    // A step of its own, which never merges with the typing of the number.
+    history_.nameNextStep(QStringLiteral("Number on after printing"));
+    {
+        const Hold::Scope batch = passes_held_.scope();
+        for (const generator::WriteBack& message : messages) {
+            const model::FieldRow& sent = sent_layout_.rows.at(message.index);
+            const model::FieldRow& now = layout_.rows.at(message.index);
+            if (now.msg != sent.msg || now.inc != sent.inc) {
+                kept << QString::number(message.index + 1);
+                continue;
+            }
+            writer_.setMsg(message.index, message.value);
+        }
+    }
+    requestRepaint();
+    if (!kept.isEmpty())
+        say(QStringLiteral("Row %1 kept the text typed while the job went out; its numbers "
+                           "do not continue from that job.")
+                .arg(kept.join(QStringLiteral(", "))));
+}
+
+} // namespace ombrel::editor
