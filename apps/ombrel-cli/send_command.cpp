@@ -144,24 +144,38 @@ std::optional<CliError> sendRunToQueue(printer::PrintQueueSettings settings, Tic
     }
     using NextPart = printer::PrintQueueClient::NextPart;
     std::optional<CliError> data_failure;
-    const printer::PrintQueueReport report = client.send([&](model::PrintJob& part) {
-        try {
-            if (!run.next())
-                return NextPart::Done;
-            part = run.runPass().print_info;
-            return NextPart::Made;
-        } catch (const CliError& error) {
-            // The data changed since it was checked: the job is withdrawn.
-            data_failure = error;
-            return NextPart::Failed;
-        }
-    });
+    // On a terminal, what the queue says of the job while it is waited for.
+    ProgressLine waiting("ombrel-cli send");
+    const printer::PrintQueueReport report = client.send(
+        [&](model::PrintJob& part) {
+            try {
+                if (!run.next())
+                    return NextPart::Done;
+                part = run.runPass().print_info;
+                return NextPart::Made;
+            } catch (const CliError& error) {
+                // The data changed since it was checked: the job is withdrawn.
+                data_failure = error;
+                return NextPart::Failed;
+            }
+        },
+        {},
+        [&](const QString& said) {
+            if (waiting.due())
+                waiting.show(queue + ": " + said);
+        });
+    waiting.clear();
     if (data_failure) {
         data_failure->message += QStringLiteral("\n%1: %2").arg(queue, report.message);
         return data_failure;
     }
     switch (report.result) {
     case Result::Queued:
+        // Waited for, a job that is only queued did not print within the time, or how it
+        // ended is not known.
+        if (settings.wait_until_done)
+            return CliError{kNotPrinted, queue + ": " + report.message};
+        [[fallthrough]];
     case Result::Completed:
         std::fprintf(stdout, "%s\n", qPrintable(report.message));
         return std::nullopt;

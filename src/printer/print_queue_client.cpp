@@ -480,10 +480,11 @@ PrintQueueReport PrintQueueClient::send(const model::PrintJob& job, const Progre
                                         const Waiting& waiting) const
 {
     model::PrintJob part = job;
-    return sendParts(part, {}, static_cast<qint64>(job.size()), progress);
+    return sendParts(part, {}, static_cast<qint64>(job.size()), progress, waiting);
 }
 
-PrintQueueReport PrintQueueClient::send(const JobParts& parts, const Progress& progress) const
+PrintQueueReport PrintQueueClient::send(const JobParts& parts, const Progress& progress,
+                                        const Waiting& waiting) const
 {
     // The first part with bytes in it: a job is created only for something to print.
     model::PrintJob part;
@@ -499,11 +500,12 @@ PrintQueueReport PrintQueueClient::send(const JobParts& parts, const Progress& p
         if (made == NextPart::Done)
             break;
     }
-    return sendParts(part, parts, 0, progress);
+    return sendParts(part, parts, 0, progress, waiting);
 }
 
 PrintQueueReport PrintQueueClient::sendParts(model::PrintJob& part, const JobParts& next,
-                                             qint64 total, const Progress& progress) const
+                                             qint64 total, const Progress& progress,
+                                             const Waiting& waiting) const
 {
     PrintQueueReport report;
     report.queue = settings_.queue.trimmed();

@@ -62,13 +62,14 @@ public:
     // Hands all parts to the queue as one job, each part made when the one before has gone
     // over, so that a job of any length holds one part at a time. Progress is told with a
     // total of 0: the size is not known before the end.
-    PrintQueueReport send(const JobParts& parts, const Progress& progress = {}) const;
+    PrintQueueReport send(const JobParts& parts, const Progress& progress = {},
+                          const Waiting& waiting = {}) const;
 
 private:
     // Sends `part` and the parts `next` makes (none when it is empty) as one job of `total`
     // bytes (0: not known).
     PrintQueueReport sendParts(model::PrintJob& part, const JobParts& next, qint64 total,
-                               const Progress& progress) const;
+                               const Progress& progress, const Waiting& waiting) const;
 
     PrintQueueSettings settings_;
     CancelFlag* cancel_;
