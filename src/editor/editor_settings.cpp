@@ -84,7 +84,7 @@ std::optional<EditorSettings::PrintedView> EditorSettings::printedView() const
     view.shown = shown.toBool();
     bool number = false;
     const double zoom = settings_->value(QString::fromLatin1(kPrintedViewZoom)).toDouble(&number);
-    if (number && zoom > 0)
+    if (number && zoom >= 0)
         view.zoom = zoom;
     return view;
 }

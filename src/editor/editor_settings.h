@@ -30,7 +30,7 @@ public:
     struct PrintedView
     {
         bool shown = false;
-        double zoom = 1.0;
+        double zoom = 0; // 0 fits the ticket into the area
     };
 
     EditorSettings();

@@ -18,9 +18,9 @@ namespace ombrel::editor {
 
 namespace {
 
-// The one local layout file a drag carries, or nothing. Layout files end in ".txt", as the
-// dialogs offer them: another file (a picture, say) is no layout and would be read as
-// garbage into every field.
+// The one local layout file a drag carries, or nothing. Layout files end in ".txt" or
+// ".ombrel", as the dialogs offer them: another file (a picture, say) is no layout and would
+// be read as garbage into every field.
 QString droppedLayoutFile(const QMimeData* mime)
 {
     if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
@@ -30,7 +30,9 @@ QString droppedLayoutFile(const QMimeData* mime)
         return {};
     const QString path = url.toLocalFile();
     const QFileInfo info(path);
-    if (!info.isFile() || info.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0)
+    const QString suffix = info.suffix();
+    if (!info.isFile() || (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0 &&
+                           suffix.compare(QLatin1String("ombrel"), Qt::CaseInsensitive) != 0))
         return {};
     return path;
 }

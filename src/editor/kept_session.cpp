@@ -1,6 +1,8 @@
 #include "kept_session.h"
 
 #include "editor_settings.h"
+#include "main_window.h"
+#include "printed_ticket_view.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -20,8 +22,10 @@ QString KeptSession::startAddress(const QString& builtIn) const
     return kept.isEmpty() ? builtIn : kept;
 }
 
-void KeptSession::restoreWindow(QWidget& window) const
+void KeptSession::restoreWindow(MainWindow& window) const
 {
+    if (const std::optional<EditorSettings::PrintedView> view = settings_.printedView())
+        window.choosePrintedView({view->shown, view->zoom});
     if (const std::optional<QByteArray> geometry = settings_.windowGeometry();
         geometry && window.restoreGeometry(*geometry))
         return;
@@ -36,9 +40,11 @@ void KeptSession::restoreWindow(QWidget& window) const
     window.resize(window.size().boundedTo(room));
 }
 
-QString KeptSession::keep(const QWidget& window, const QString& address)
+QString KeptSession::keep(const MainWindow& window, const QString& address)
 {
     settings_.setWindowGeometry(window.saveGeometry());
+    const PrintedViewChoice view = window.printedViewChoice();
+    settings_.setPrintedView({view.printed, view.zoom});
     if (!command_line_address_ || address != *command_line_address_)
         settings_.setPrinterAddress(address);
     return settings_.sync();

@@ -4,14 +4,14 @@
 
 #include <optional>
 
-class QWidget;
-
 namespace ombrel::editor {
 
 class EditorSettings;
+class MainWindow;
 
 // What one run of the editor takes from the kept settings and leaves in them: the printer
-// address and the window's size and place.
+// address, the window's size and place, and which view of the preview area shows at which
+// zoom.
 class KeptSession
 {
 public:
@@ -22,14 +22,14 @@ public:
     // else `builtIn`.
     QString startAddress(const QString& builtIn) const;
 
-    // Puts the window where it was last time; on the first run, fits it into its screen
-    // when the screen is smaller.
-    void restoreWindow(QWidget& window) const;
+    // Puts the window where it was last time, with the view it showed; on the first run,
+    // fits it into its screen when the screen is smaller.
+    void restoreWindow(MainWindow& window) const;
 
-    // Keeps the window's size and place and the address the field holds, unless that is
-    // the one --printer gave for this run only. The reason in words when the settings
-    // could not be written.
-    QString keep(const QWidget& window, const QString& address);
+    // Keeps the window's size and place, its view and the address the field holds, unless
+    // that is the one --printer gave for this run only. The reason in words when the
+    // settings could not be written.
+    QString keep(const MainWindow& window, const QString& address);
 
 private:
     EditorSettings& settings_;

@@ -39,6 +39,7 @@ struct PrintQueueReport;
 namespace ombrel::editor {
 
 class PrintedTicketView;
+struct PrintedViewChoice;
 class RowMarks;
 class TicketSurface;
 
@@ -80,6 +81,10 @@ public:
     // Opens a layout file as "restore" does, after asking about unsaved changes; false when
     // nothing was opened (file_menu_actions.cpp).
     bool openLayoutFile(const QString& path);
+    // Which view of the preview area shows, and its zoom (printed_view_actions.cpp).
+    PrintedViewChoice printedViewChoice() const;
+    void choosePrintedView(const PrintedViewChoice& choice);
+
     // The layout's file, empty while it has none.
     const QString& layoutPath() const { return document_.path(); }
     bool hasUnsavedChanges() const;

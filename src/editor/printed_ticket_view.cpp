@@ -62,14 +62,15 @@ PrintedTicketView::PrintedTicketView(QWidget* parent) : QWidget(parent)
     scroll_->setWidgetResizable(true);
     scroll_->setAlignment(Qt::AlignCenter);
 
-    first_ = selectorButton(this, "copy_first", "first", "The first copy");
-    previous_ = selectorButton(this, "copy_previous", "previous", "The copy before this one");
+    first_ = selectorButton(this, "copy_first", "first", "Shows the job's first copy");
+    previous_ = selectorButton(this, "copy_previous", "previous", "Shows the copy before this one");
     number_ = new QSpinBox(this);
     number_->setObjectName("copy_number");
     number_->setRange(1, 1);
     number_->setKeyboardTracking(false);
-    next_ = selectorButton(this, "copy_next", "next", "The copy after this one");
-    last_ = selectorButton(this, "copy_last", "last", "The last copy");
+    number_->setToolTip(QStringLiteral("The copy shown, from 1 to the job's number of copies"));
+    next_ = selectorButton(this, "copy_next", "next", "Shows the copy after this one");
+    last_ = selectorButton(this, "copy_last", "last", "Shows the job's last copy");
     copy_of_ = new QLabel(this);
     copy_of_->setObjectName("copy_of");
     copy_of_->setMinimumWidth(copy_of_->fontMetrics().horizontalAdvance(copyOfText(50000, 50000)) +

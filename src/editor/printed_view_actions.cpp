@@ -24,12 +24,21 @@ void MainWindow::createPrintedView()
     if (item != nullptr)
         connect(item, &QAction::toggled, this, &MainWindow::showPrintedTicket);
 
-    // Where a new window starts: the design's preview, the ticket fitted. Once the editor
-    // keeps settings, the user's last choice goes here.
-    const PrintedViewChoice start{};
-    printed_view_->setZoom(start.zoom);
-    if (item != nullptr)
-        item->setChecked(start.printed);
+    // Where a new window starts: the design's preview, the ticket fitted. The program then
+    // gives it the view the user left it with (KeptSession).
+    choosePrintedView({});
+}
+
+PrintedViewChoice MainWindow::printedViewChoice() const
+{
+    return {printed_view_->isVisibleTo(surface_), printed_view_->zoom()};
+}
+
+void MainWindow::choosePrintedView(const PrintedViewChoice& choice)
+{
+    printed_view_->setZoom(choice.zoom);
+    if (auto* item = menuBar()->findChild<QAction*>("ViewPrintedTicket"))
+        item->setChecked(choice.printed);
 }
 
 void MainWindow::showPrintedTicket(bool shown)

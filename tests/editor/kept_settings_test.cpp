@@ -4,6 +4,7 @@
 #include "editor/editor_settings.h"
 #include "editor/kept_session.h"
 #include "editor/main_window.h"
+#include "editor/printed_ticket_view.h"
 #include "model/ticket_layout.h"
 #include "window_test_support.h"
 
@@ -82,7 +83,7 @@ TEST_F(KeptSettingsTest, ValuesAreKeptFromOneRunToTheNext)
         first.settings.setFolderOf(EditorSettings::Folder::OpenLayout, "/tmp/layouts/a.txt");
         first.settings.setFolderOf(EditorSettings::Folder::SaveLayout, "/tmp/saved/b.txt");
         first.settings.setFolderOf(EditorSettings::Folder::Graphic, "/tmp/logos/c.png");
-        first.settings.setPrintedView({true, 2.5});
+        first.window->choosePrintedView({true, 0.5});
         EXPECT_EQ(first.end(), QString());
     }
     Run second(std::nullopt, dialogs);
@@ -91,10 +92,9 @@ TEST_F(KeptSettingsTest, ValuesAreKeptFromOneRunToTheNext)
     EXPECT_EQ(second.settings.folder(EditorSettings::Folder::OpenLayout), "/tmp/layouts");
     EXPECT_EQ(second.settings.folder(EditorSettings::Folder::SaveLayout), "/tmp/saved");
     EXPECT_EQ(second.settings.folder(EditorSettings::Folder::Graphic), "/tmp/logos");
-    const std::optional<EditorSettings::PrintedView> view = second.settings.printedView();
-    ASSERT_TRUE(view.has_value());
-    EXPECT_TRUE(view->shown);
-    EXPECT_EQ(view->zoom, 2.5);
+    const PrintedViewChoice view = second.window->printedViewChoice();
+    EXPECT_TRUE(view.printed) << "the printed ticket view shows again";
+    EXPECT_EQ(view.zoom, 0.5);
 }
 
 TEST_F(KeptSettingsTest, NothingKeptReadsAsNothing)

@@ -6,6 +6,7 @@
 #include "editor_window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +27,10 @@ QList<QWidget*> controls(const MainWindow& window)
     for (QWidget* widget : window.centralWidget()->findChildren<QWidget*>()) {
         if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
             qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget) ||
-            qobject_cast<CommandPane*>(widget)) {
-            // The line edit inside an editable list belongs to the list.
-            if (qobject_cast<QComboBox*>(widget->parentWidget()))
+            qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<CommandPane*>(widget)) {
+            // The line edit inside an editable list or a number box belongs to it.
+            if (qobject_cast<QComboBox*>(widget->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
                 continue;
             all << widget;
         }
@@ -141,7 +143,8 @@ TEST_F(EditorWindowTest, OnASmallScreenEveryControlCanBeScrolledToAndUsed)
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     const QRect view = area->viewport()->rect();
     for (QWidget* control : controls(*window)) {
-        if (control->isHidden() || !area->widget()->isAncestorOf(control))
+        // Controls of a view that is not shown (the printed ticket's) cannot be used.
+        if (!control->isVisibleTo(area->widget()) || !area->widget()->isAncestorOf(control))
             continue;
         SCOPED_TRACE(control->objectName().toStdString());
         // The whole control: ensureWidgetVisible shows only a text control's cursor.
