@@ -3,6 +3,8 @@
 
 #include "main_window.h"
 
+#include "long_paste_guard.h"
+
 #include "model/field_kind.h"
 #include "model/slider_limits.h"
 #include "printer/network_outcome_text.h"
@@ -154,6 +156,8 @@ void MainWindow::bindGridRow(int i)
         row.msg = utf8(text);
         fieldTextChanged(i);
     });
+    new LongPasteGuard(w.msg[i], kMaxFieldTextLength,
+                       [this, i](const QString& text) { cutFieldText(i, text); });
     connect(w.get_file[i], &QPushButton::clicked, this, [this, i] { importGraphic(i); });
     connect(w.inc[i], &QLineEdit::textChanged, this,
             [&row](const QString& text) { row.inc = utf8(text); });
