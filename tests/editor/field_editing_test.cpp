@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -196,6 +198,51 @@ TEST_F(FieldEditingTest, LongPastesInEveryKindLeaveTheWindowAliveAndSayWhatWentM
         EXPECT_TRUE(msg(12)->text().endsWith('Q'));
         expectPaneMatchesLayout();
     }
+}
+
+// A paste that passes the field's bound is cut in one step by every way of pasting the
+// field offers, where the paste puts it: over the selection, or through the field's menu.
+TEST_F(FieldEditingTest, LongPastesThroughTheMenuOrOverASelectionAreCutWhereTheyLand)
+{
+    const int bound = static_cast<int>(kMaxFieldTextLength);
+    QStringList said;
+    QObject::connect(window.get(), &MainWindow::statusChanged,
+                     [&](const QString& message) { said << message; });
+    font(12)->setCurrentText("RTF1");
+    QApplication::clipboard()->setText(QString(bound, 'P'));
+
+    // Over the selection "bc" of "abcd": "a" + the paste + "d", cut at the bound.
+    msg(12)->setText("abcd");
+    focus(msg(12));
+    msg(12)->setSelection(1, 2);
+    QTest::keyClick(msg(12), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(msg(12)->text() == "a" + QString(bound - 1, 'P')) << msg(12)->text().size();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.last().contains("was cut to its first 32,768 characters"))
+        << said.last().toStdString();
+    EXPECT_TRUE(said.last().contains("the text had 32,770")) << said.last().toStdString();
+
+    // The field's own menu: its Paste item goes through the same bound.
+    msg(12)->setText("xy");
+    msg(12)->setCursorPosition(1);
+    said.clear();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                msg(12)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(msg(12), &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith("&Paste"))
+            paste = action;
+    }
+    ASSERT_NE(paste, nullptr);
+    menu->close();
+    paste->trigger();
+    EXPECT_TRUE(msg(12)->text() == "x" + QString(bound - 1, 'P')) << msg(12)->text().size();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.last().contains("the text had 32,770")) << said.last().toStdString();
+    EXPECT_EQ(window->layout().rows[12].msg, msg(12)->text().toStdString());
 }
 
 TEST_F(FieldEditingTest, TextsNeverHoldALineBreak)
