@@ -27,8 +27,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The simulated printer and the previews draw with these fonts.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation, fonts-comic-neue")
+# The simulated printer and the previews draw with these fonts; the editor converts SVG
+# pictures for graphic rows through Qt's SVG image plugin, which it loads rather than links.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, fonts-liberation, fonts-comic-neue, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OMBREL_MAINTAINER}")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Only the programs and their files: tests and benchmarks install nothing.
