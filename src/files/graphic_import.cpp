@@ -1,25 +1,17 @@
 #include "graphic_import.h"
 
 #include "little_endian.h"
+#include "picture_headers.h"
 
 namespace ombrel::files {
-
-namespace {
-
-constexpr std::size_t kBmpWidthOffset = 18;
-constexpr std::size_t kBmpHeightOffset = 22;
-constexpr std::size_t kPcxXmaxOffset = 8;
-constexpr std::size_t kPcxYmaxOffset = 10;
-
-} // namespace
 
 PictureSize pictureSize(GraphicFormat format, std::string_view fileBytes)
 {
     if (format == GraphicFormat::Bmp)
-        return {readLittleEndian32(fileBytes, kBmpWidthOffset),
-                readLittleEndian32(fileBytes, kBmpHeightOffset)};
-    return {readLittleEndian16(fileBytes, kPcxXmaxOffset),
-            readLittleEndian16(fileBytes, kPcxYmaxOffset)};
+        return {readLittleEndian32(fileBytes, bmp::kWidthOffset),
+                readLittleEndian32(fileBytes, bmp::kHeightOffset)};
+    return {readLittleEndian16(fileBytes, pcx::kXmaxOffset),
+            readLittleEndian16(fileBytes, pcx::kYmaxOffset)};
 }
 
 GraphicImport importGraphic(std::string_view font, std::string_view fileBytes)

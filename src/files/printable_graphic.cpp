@@ -1,24 +1,13 @@
 #include "printable_graphic.h"
 
 #include "little_endian.h"
+#include "picture_headers.h"
 
 #include <cstdint>
 
 namespace ombrel::files {
 
 namespace {
-
-constexpr std::size_t kBmpFileHeaderSize = 14;
-constexpr std::size_t kBmpDataOffset = 10;
-constexpr std::size_t kBmpInfoSizeOffset = 14;
-constexpr std::size_t kBmpWidthOffset = 18;
-constexpr std::size_t kBmpHeightOffset = 22;
-constexpr std::size_t kBmpDepthOffset = 28;
-constexpr std::size_t kBmpCompressionOffset = 30;
-constexpr std::size_t kBmpInfoHeaderSize = 40;
-
-constexpr std::size_t kPcxHeaderSize = 128;
-constexpr unsigned char kPcxMarker = 10;
 
 unsigned char byteAt(std::string_view bytes, std::size_t at)
 {
@@ -42,33 +31,33 @@ std::string bmpProblem(std::string_view bytes)
 {
     if (!bytes.starts_with("BM"))
         return otherFormat(bytes, "BMP") + " (a BMP file begins with \"BM\")";
-    if (bytes.size() < kBmpFileHeaderSize + kBmpInfoHeaderSize)
+    if (bytes.size() < bmp::kFileHeaderSize + bmp::kInfoHeaderSize)
         return "the BMP file ends within its header (" + std::to_string(bytes.size()) + " bytes)";
-    if (readLittleEndian32(bytes, kBmpInfoSizeOffset) < kBmpInfoHeaderSize)
+    if (readLittleEndian32(bytes, bmp::kInfoSizeOffset) < bmp::kInfoHeaderSize)
         return "the BMP file has a header of an old kind that states no picture size here";
-    const auto width = static_cast<std::int32_t>(readLittleEndian32(bytes, kBmpWidthOffset));
-    const auto height = static_cast<std::int32_t>(readLittleEndian32(bytes, kBmpHeightOffset));
+    const auto width = static_cast<std::int32_t>(readLittleEndian32(bytes, bmp::kWidthOffset));
+    const auto height = static_cast<std::int32_t>(readLittleEndian32(bytes, bmp::kHeightOffset));
     if (width <= 0 || height == 0)
         return "the BMP header states a picture of " + std::to_string(width) + " by " +
                std::to_string(height) + " pixels, which holds nothing";
-    const std::uint16_t depth = readLittleEndian16(bytes, kBmpDepthOffset);
+    const std::uint16_t depth = readLittleEndian16(bytes, bmp::kDepthOffset);
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return "the BMP header states " + std::to_string(depth) +
                " bits a pixel; a BMP has 1, 4, 8, 16, 24 or 32";
-    const std::uint32_t compression = readLittleEndian32(bytes, kBmpCompressionOffset);
+    const std::uint32_t compression = readLittleEndian32(bytes, bmp::kCompressionOffset);
     if (compression > 3)
         return "the BMP picture is compressed in a way (" + std::to_string(compression) +
                ") the printer does not read";
-    if (readLittleEndian32(bytes, kBmpDataOffset) >= bytes.size())
+    if (readLittleEndian32(bytes, bmp::kDataOffset) >= bytes.size())
         return "the BMP file ends before its picture data";
     return {};
 }
 
 std::string pcxProblem(std::string_view bytes)
 {
-    if (byteAt(bytes, 0) != kPcxMarker)
+    if (byteAt(bytes, 0) != pcx::kMarker)
         return otherFormat(bytes, "PCX") + " (a PCX file begins with the byte 10)";
-    if (bytes.size() <= kPcxHeaderSize)
+    if (bytes.size() <= pcx::kHeaderSize)
         return "the PCX file ends within its header (" + std::to_string(bytes.size()) + " bytes)";
     if (byteAt(bytes, 2) > 1)
         return "the PCX header states an encoding (" + std::to_string(byteAt(bytes, 2)) +
@@ -98,7 +87,7 @@ std::string_view pictureFormatName(std::string_view bytes)
         return "GIF";
     if (bytes.starts_with("BM"))
         return "BMP";
-    if (byteAt(bytes, 0) == kPcxMarker && byteAt(bytes, 2) <= 1)
+    if (byteAt(bytes, 0) == pcx::kMarker && byteAt(bytes, 2) <= 1)
         return "PCX";
     const std::string_view start = bytes.substr(0, 1024);
     if (start.find("<svg") != std::string_view::npos)
