@@ -5,12 +5,9 @@
 #include "ticket_run.h"
 
 #include "lint/layout_lint.h"
-#include "merge/text_template.h"
+#include "lint/merge_lint.h"
 
 #include <QCommandLineOption>
-
-#include <set>
-#include <string>
 
 namespace ombrel::cli {
 
@@ -38,33 +35,20 @@ constexpr const char* kChecks =
     "(see Data merge).\n";
 
 // Every ticket of every record, as the merge will print it; true when something was found.
-// What a row filled from the data prints wrong is said for each record it shows in; a
-// finding about a row the data does not fill is the layout's and is said once, with the
-// line of the first record it shows in (a counter's or barcode's, once for its row).
 bool lintMerge(const model::TicketLayout& layout, const TicketOptions& options)
 {
     TicketRun run(layout, options);
-    std::set<std::string> said;
+    lint::MergeLint lint(layout);
     bool found = false;
     while (run.next()) {
         QString report;
         for (const QString& problem : run.valueProblems())
             report += problem + QLatin1Char('\n');
-        for (const lint::Finding& finding : lint::lintLayout(run.layout(), run.firstCopy())) {
-            const std::string text = lint::findingText(finding);
-            const bool filled = merge::TextTemplate(layout.rows[finding.row].msg).hasPlaceholders();
-            const bool perRow = finding.rule == lint::Rule::CounterOutgrows ||
-                                finding.rule == lint::Rule::BarcodeData;
-            const std::string key = perRow ? std::to_string(static_cast<int>(finding.rule)) + " " +
-                                                 std::to_string(finding.row)
-                                           : text;
-            if (!filled && !said.insert(key).second)
-                continue;
+        for (const lint::Finding& finding : lint.record(run.layout(), run.firstCopy()))
             report += QStringLiteral("%1:%2: %3\n")
                           .arg(run.dataName())
                           .arg(run.recordLine())
-                          .arg(QString::fromStdString(text));
-        }
+                          .arg(QString::fromStdString(lint::findingText(finding)));
         if (!report.isEmpty()) {
             found = true;
             printOut(report);

@@ -61,6 +61,12 @@ public:
     {
         return openFileName(parent, QStringLiteral("text/plain"));
     }
+    // The CSV file the user picked for "Print with data…". A stand-in answers as for any
+    // other file.
+    virtual std::optional<QString> openDataFileName(QWidget* parent)
+    {
+        return openFileName(parent, QStringLiteral("text/csv"));
+    }
     // How to convert a picture the printer does not read, or nothing when the user
     // cancelled. A stand-in takes the proposed size with the usual threshold.
     virtual std::optional<ConversionChoice> chooseConversion(QWidget* /*parent*/,

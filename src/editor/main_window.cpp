@@ -3,6 +3,7 @@
 #include "command_pane.h"
 #include "control_tips.h"
 #include "copy_start_recorder.h"
+#include "data_merge_dialog.h"
 #include "gated_pass.h"
 #include "generator/series_continuation.h"
 #include "help_menu.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
                             const QString& text) { dialogs_.showMessage(this, title, text); },
                      this));
     createFileActions();
+    createDataMerge();
     bindHistory();
 
     setMinimumSize(64, 64);

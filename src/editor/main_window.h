@@ -38,6 +38,8 @@ struct PrintQueueReport;
 
 namespace ombrel::editor {
 
+class DataMergeDialog;
+struct MergedRecord;
 class PrintedTicketView;
 struct PrintedViewChoice;
 class RowMarks;
@@ -141,6 +143,10 @@ private:
     QString addressProblemText() const;
     void reconnectPrinter();
     void printCurrentJob();
+    // Hands a job made from `made_from` to the route, as PRINT does; its numbered rows
+    // continue from there once tickets went out.
+    void sendJob(printer::PrintRoute& route, const model::PrintJob& job,
+                 const model::TicketLayout& made_from);
     void showJobProgress(qint64 bytes_sent, qint64 bytes_total);
     void showJobStalled(bool stalled);
     void printerConnectionFailed();
@@ -153,6 +159,14 @@ private:
     void sendToChosenQueue(const printer::PrintQueueListing& listing);
     void reportQueueSend(const printer::PrintQueueReport& report);
     void endQueueSend();
+
+    // "Print with data…" (data_merge_actions.cpp).
+    void createDataMerge();
+    void openDataMerge();
+    void showMergedRecord(const MergedRecord& record);
+    void printMergedJob(const model::PrintJob& job);
+    void stopMergedJob();
+    void endDataMerge();
 
     // The printed view and the grid's marks (printed_view_actions.cpp).
     void createPrintedView();
@@ -234,6 +248,9 @@ private:
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     PrintedTicketView* printed_view_ = nullptr;
+    DataMergeDialog* data_merge_ = nullptr;
+    // The printed view showed before the merge's records took it.
+    bool printed_before_merge_ = false;
     std::unique_ptr<RowMarks> row_marks_;
     WidgetLayoutWriter writer_;
     printer::PrinterLink* printer_ = nullptr;

@@ -59,6 +59,8 @@ void MenuBar::createFileMenu()
     item(file, "FilePrint", "Print", QKeySequence("Ctrl+P"))->setMenuRole(QAction::PreferencesRole);
     // The window connects it (print_queue_actions.cpp).
     item(file, "FileSendToQueue", QStringLiteral("Send to print queue\u2026"));
+    // The window connects it (data_merge_actions.cpp).
+    item(file, "FilePrintWithData", QStringLiteral("Print with data\u2026"));
     separator(file, "UntitledSeparator");
     QAction* quit = item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
     quit->setMenuRole(QAction::QuitRole);

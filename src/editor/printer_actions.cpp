@@ -127,12 +127,18 @@ void MainWindow::printCurrentJob()
                 .arg(QString::fromStdString(layout_.copies)));
         return;
     }
-    sending_ = print_job_;
-    rememberSentLayout();
+    sendJob(route, print_job_, layout_);
+}
+
+void MainWindow::sendJob(printer::PrintRoute& route, const model::PrintJob& job,
+                         const model::TicketLayout& made_from)
+{
+    sending_ = job;
+    sent_layout_ = made_from;
     sending_since_.start();
     bytes_reached_ = 0;
     stall_said_ = false;
-    route.send(print_job_);
+    route.send(job);
 }
 
 printer::PrintRoute& MainWindow::chosenPrintRoute()

@@ -82,6 +82,17 @@ std::optional<QString> QtDialogs::openGraphicFileName(QWidget* parent)
                                                pictureFilter()));
 }
 
+// A data file starts where layouts are opened, as guest lists tend to lie beside their
+// layouts; picking one does not move that folder.
+std::optional<QString> QtDialogs::openDataFileName(QWidget* parent)
+{
+    return picked(nullptr, Folder::OpenLayout,
+                  QFileDialog::getOpenFileName(
+                      parent, QStringLiteral("Data for the tickets"),
+                      keptFolder(settings_, Folder::OpenLayout),
+                      QStringLiteral("CSV files (*.csv *.tsv *.txt);;All files (*)")));
+}
+
 std::optional<ConversionChoice> QtDialogs::chooseConversion(QWidget* parent,
                                                             const ConversionOffer& offer)
 {

@@ -24,6 +24,7 @@ public:
     void showMessage(QWidget* parent, const QString& title, const QString& message) override;
     UnsavedAnswer askUnsavedChanges(QWidget* parent, const QString& action) override;
     std::optional<QString> openGraphicFileName(QWidget* parent) override;
+    std::optional<QString> openDataFileName(QWidget* parent) override;
     std::optional<ConversionChoice> chooseConversion(QWidget* parent,
                                                      const ConversionOffer& offer) override;
 

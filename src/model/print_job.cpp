@@ -89,6 +89,22 @@ void PrintJob::endTicket()
     content_->ticket_ends.push_back(size_);
 }
 
+void PrintJob::append(const PrintJob& other)
+{
+    if (other.empty())
+        return;
+    const std::size_t offset = size_;
+    for (const Piece& piece : other.pieces()) {
+        if (const auto* text = std::get_if<std::string>(&piece))
+            appendText(*text);
+        else
+            appendGraphic(std::get<SharedBytes>(piece));
+    }
+    std::vector<std::size_t>& ends = ownContent().ticket_ends;
+    for (const std::size_t end : other.content_->ticket_ends)
+        ends.push_back(offset + end);
+}
+
 void PrintJob::reserveText(std::size_t bytes)
 {
     std::string& text = lastText();

@@ -32,6 +32,9 @@ public:
     void appendGraphic(const SharedBytes& data);
     // Ends the ticket being written with the print command.
     void endTicket();
+    // Appends another job's bytes and tickets, its graphic data shared rather than copied:
+    // the jobs of a run's passes sent as one.
+    void append(const PrintJob& other);
     void clear();
 
     // Makes room for this many more text bytes in the text piece being written.

@@ -93,6 +93,7 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
                              {"FileLayoutSeparator", "", ""},
                              {"FilePrint", "Print", "Ctrl+P"},
                              {"FileSendToQueue", "Send to print queue\u2026", ""},
+                             {"FilePrintWithData", "Print with data\u2026", ""},
                              {"UntitledSeparator", "", ""},
                              {"FileQuit", "&Quit", "Ctrl+Q"},
                              {"FileReports", "Reports", ""}};

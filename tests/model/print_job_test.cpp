@@ -90,4 +90,36 @@ TEST(PrintJob, TicketBytesAreExactlyThatTicketsBytes)
     EXPECT_EQ(PrintJob().ticketBytes(0), "");
 }
 
+// A run's passes sent as one job: the bytes one after the other, every ticket where it ends,
+// the graphic data shared with the pass that made it.
+TEST(PrintJob, AppendedJobsKeepTheirBytesAndTickets)
+{
+    PrintJob first;
+    first.appendText("<RC0,0>A");
+    first.endTicket();
+    PrintJob second;
+    const SharedBytes graphic(std::string("<bmp><G3>\0<p", 12));
+    second.appendText("<SP0,0>");
+    second.appendGraphic(graphic);
+    second.endTicket();
+    second.appendText("B");
+    second.endTicket();
+
+    PrintJob run;
+    run.append(PrintJob());
+    run.append(first);
+    run.append(second);
+    run.append(PrintJob());
+    EXPECT_EQ(run.flatten(), first.flatten() + second.flatten());
+    ASSERT_EQ(run.ticketCount(), 3u);
+    EXPECT_EQ(run.ticketBytes(0), first.ticketBytes(0));
+    EXPECT_EQ(run.ticketBytes(1), second.ticketBytes(0));
+    EXPECT_EQ(run.ticketBytes(2), second.ticketBytes(1));
+    EXPECT_EQ(run.ticketsWithin(first.size() + 1), 1u);
+    const auto* shared = std::get_if<SharedBytes>(&run.pieces()[1]);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->view().data(), graphic.view().data()) << "graphic data is not copied";
+    EXPECT_EQ(first.ticketCount(), 1u) << "the jobs appended are unchanged";
+}
+
 } // namespace

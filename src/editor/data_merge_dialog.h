@@ -1,0 +1,114 @@
+#pragma once
+
+#include "data_merge_source.h"
+#include "merge/merge_run.h"
+#include "model/print_job.h"
+#include "model/ticket_layout.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace ombrel::editor {
+
+class Dialogs;
+
+// "Print with data…": the CSV file whose records fill the layout's "${NAME}" texts, how it
+// is written (separator, encoding, a first line of column names), the layout's placeholders
+// beside the file's columns, the records one by one, what the merged tickets print wrong,
+// and the run printed whole or in part. The file is read and checked by the core, as
+// "ombrel-cli --data" reads and checks it; the dialog only asks and shows. The window
+// shows the records and sends the run's job through its print route.
+class DataMergeDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DataMergeDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // The layout the merge prints, as the window's last pass left it: the file is checked
+    // again and the record shown is made anew.
+    void setLayout(const model::TicketLayout& layout);
+    // The same, for a check that follows at once.
+    void takeLayout(const model::TicketLayout& layout);
+    // Asks for the CSV file through the file dialog; false when none was picked.
+    bool chooseFile();
+    bool hasFile() const { return source_.has_value(); }
+
+    // The window's print route on the run's job: its progress, what the status line says
+    // of it, and its end.
+    bool sending() const { return sending_; }
+    void showProgress(qint64 bytes_sent, qint64 bytes_total);
+    void showSaid(const QString& message);
+    void endSending();
+
+    const DataMergeCheck& lastCheck() const { return check_; }
+
+signals:
+    // Print needs the layout as it stands now: the window answers with takeLayout().
+    void layoutWanted();
+    // A record to show in the printed view: its tickets and what they print wrong.
+    void recordShown(const ombrel::editor::MergedRecord& record);
+    // The run's job, checked and made, to go out through the window's print route.
+    void printRequested(const ombrel::model::PrintJob& job, qint64 records);
+    // The user stops the run's job going out.
+    void stopRequested();
+
+private:
+    void buildControls();
+    void takeFile(const QString& path);
+    csv::CsvDialect dialect() const;
+    // The choices as the merge run takes them. "Records" that cannot be read selects every
+    // record for the checks and the records shown; `why` then says what is wrong with it.
+    merge::MergeOptions options(QString* why = nullptr) const;
+    void recheck();
+    // False when the quantity column chosen is no longer among the file's columns.
+    bool showColumns();
+    void showFindings();
+    void showRecord();
+    void stepTo(std::int64_t number);
+    void print();
+    void refuse(const QString& message);
+    void say(const QString& message);
+
+    Dialogs& dialogs_;
+    model::TicketLayout layout_;
+    std::optional<DataMergeSource> source_;
+    DataMergeCheck check_;
+    bool sending_ = false;
+
+    QLineEdit* file_ = nullptr;
+    QComboBox* delimiter_ = nullptr;
+    QComboBox* encoding_ = nullptr;
+    QCheckBox* header_ = nullptr;
+    QComboBox* quantity_ = nullptr;
+    QTableWidget* columns_ = nullptr;
+    QPushButton* first_ = nullptr;
+    QPushButton* previous_ = nullptr;
+    QSpinBox* record_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* last_ = nullptr;
+    QLabel* record_of_ = nullptr;
+    QListWidget* findings_ = nullptr;
+    QLineEdit* records_ = nullptr;
+    QCheckBox* allow_commands_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    // What the checks found, and what became of the last print (or why it was refused).
+    QLabel* summary_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* stop_ = nullptr;
+};
+
+} // namespace ombrel::editor

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "csv/csv_dialect.h"
+#include "lint/finding.h"
+#include "merge/data_error.h"
+#include "merge/merge_run.h"
+#include "model/print_job.h"
+#include "model/ticket_layout.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ombrel::editor {
+
+// What a reading of the whole file found, for the merge's choices and the layout as it
+// stands: every record merged and checked as "ombrel-cli lint --data" checks it, nothing
+// generated. Messages are said as the command line says them: "FILE:LINE: what is wrong".
+struct DataMergeCheck
+{
+    std::vector<std::string> columns; // empty when the first line could not be read
+    // What keeps the run from printing, in the order of the file: data that cannot be read
+    // or merged, and values that would change the job (none when commands are allowed). The
+    // first kStopsShown are listed; more_stops counts the rest.
+    QStringList stops;
+    std::int64_t more_stops = 0;
+    bool values_change_job = false; // among the stops are values that would change the job
+    // What the merged tickets print wrong; the first kFindingsShown.
+    QStringList findings;
+    std::int64_t more_findings = 0;
+    std::int64_t records = 0;      // records that print, of those selected
+    std::int64_t records_read = 0; // records of the file, selected or not
+    // The records record() steps through: those selected, and those that cannot be read.
+    std::int64_t steps = 0;
+    std::int64_t tickets = 0;
+
+    static constexpr std::size_t kStopsShown = 20;
+    static constexpr std::size_t kFindingsShown = 1000;
+};
+
+// One record of the run as it prints: the layout with its values in, its tickets, and what
+// is wrong with it.
+struct MergedRecord
+{
+    std::int64_t number = 0; // in the file, counted from 1
+    std::int64_t line = 0;
+    model::TicketLayout layout;
+    model::PrintJob job;
+    std::vector<lint::Finding> findings;
+    QStringList problems; // the record cannot be merged, or its values would change the job
+};
+
+// The whole run's job: every selected record's tickets one after the other, the bytes
+// "ombrel-cli send --data" sends; or why it could not be made.
+struct MergedJob
+{
+    model::PrintJob job;
+    std::int64_t records = 0;
+    QString problem;
+};
+
+// A CSV file chosen for a data merge in the window, read as "ombrel-cli --data" reads it
+// (the core's CSV reader and merge run). The file is read anew for every question, so that
+// a run of any length holds one record at a time while it is checked.
+class DataMergeSource
+{
+public:
+    DataMergeSource(QString path, csv::CsvDialect dialect);
+
+    const QString& path() const { return path_; }
+    const csv::CsvDialect& dialect() const { return dialect_; }
+
+    DataMergeCheck check(const model::TicketLayout& layout,
+                         const merge::MergeOptions& options) const;
+    // The record at `index` among those selected, counted from 0; none past the last one or
+    // when the file cannot be merged at all (check() says why).
+    std::optional<MergedRecord> record(const model::TicketLayout& layout,
+                                       const merge::MergeOptions& options,
+                                       std::int64_t index) const;
+    MergedJob job(const model::TicketLayout& layout, const merge::MergeOptions& options) const;
+
+    // "FILE:LINE: what is wrong"
+    QString errorText(const merge::DataError& error) const;
+
+private:
+    QString path_;
+    csv::CsvDialect dialect_;
+};
+
+// The column names the layout's texts take values from ("${NAME}"), each once, in row
+// order.
+std::vector<std::string> layoutPlaceholders(const model::TicketLayout& layout);
+
+} // namespace ombrel::editor
