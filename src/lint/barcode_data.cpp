@@ -100,12 +100,10 @@ barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std
         case SymbologyData::DigitPairs:
             return named + " holds " + unwanted + "; " + std::string(name) + " carries digits only";
         case SymbologyData::Code39:
-            return named + " holds " + unwanted +
-                   ", which code 39 cannot carry: it takes the digits, the capitals A to Z, "
-                   "space and - . $ / + %";
         case SymbologyData::Ascii:
-            return named + " holds " + unwanted +
-                   ", which code 128 cannot carry: it takes characters 0 to 127 only";
+            return named + " holds " + unwanted + ", which " +
+                   std::string(symbology.standard_name) + " cannot carry: it takes " +
+                   std::string(model::carriedCharacters(symbology.carries));
         case SymbologyData::Any:
             break;
         }
@@ -121,10 +119,12 @@ barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std
         break;
     case SymbologyData::DigitPairs:
         if (data.size() % 2 != 0)
-            return named + " has an odd number of digits (" + std::to_string(data.size()) +
-                   "); interleaved 2 of 5 encodes digits in pairs";
+            return named + " has an odd number of digits (" + std::to_string(data.size()) + "); " +
+                   std::string(symbology.standard_name) + " encodes digits in pairs";
         break;
-    default:
+    case SymbologyData::Code39:
+    case SymbologyData::Ascii:
+    case SymbologyData::Any:
         break;
     }
     // The command ends the data at its closing character; what follows would be taken for
