@@ -1,5 +1,7 @@
 #include "barcode_data.h"
 
+#include "model/gtin_check_digit.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -65,7 +67,7 @@ std::optional<std::string> checkedNumberProblem(std::string_view name, std::stri
                " takes " + std::to_string(length - 1) + ", or " + std::to_string(length) +
                " with the check digit";
     if (data.size() == length) {
-        const int expected = checkDigit(data.substr(0, length - 1));
+        const int expected = model::gtinCheckDigit(data.substr(0, length - 1));
         const int given = data.back() - '0';
         if (given != expected)
             return named + " ends in the check digit " + std::to_string(given) +
@@ -75,18 +77,6 @@ std::optional<std::string> checkedNumberProblem(std::string_view name, std::stri
 }
 
 } // namespace
-
-int checkDigit(std::string_view digits)
-{
-    // From the right, the digits weigh 3, 1, 3, 1 ...
-    int sum = 0;
-    int weight = 3;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        sum += (*it - '0') * weight;
-        weight = 4 - weight;
-    }
-    return (10 - sum % 10) % 10;
-}
 
 std::optional<std::string>
 barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std::string_view data)

@@ -1,5 +1,6 @@
 #include "code_symbol.h"
 
+#include "model/gtin_check_digit.h"
 #include "print_semantics.h"
 
 #include <zint.h>
@@ -40,7 +41,7 @@ bool checkGtin(std::string_view name, std::string& data, std::size_t digits,
     }
     if (data.size() == digits) {
         const std::string_view body = std::string_view(data).substr(0, digits - 1);
-        const char right = gtinCheckDigit(body);
+        const char right = static_cast<char>('0' + model::gtinCheckDigit(body));
         if (data.back() != right)
             problems.push_back(std::string(name) + " check digit of " + shown(data) + " is " +
                                data.back() + " but the digits give " + right + "; drawn with " +
@@ -135,17 +136,6 @@ QImage modulesOf(const zint_symbol& symbol)
 }
 
 } // namespace
-
-char gtinCheckDigit(std::string_view digits)
-{
-    int sum = 0;
-    int weight = 3;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        sum += (*it - '0') * weight;
-        weight = 4 - weight;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
 
 CodeSymbol encodeCode(const jobreader::Code& code)
 {
