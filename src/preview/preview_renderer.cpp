@@ -4,12 +4,14 @@
 #include "model/font_table.h"
 #include "model/keyword.h"
 #include "model/numeric_value.h"
+#include "model/rotation.h"
 #include "model/ticket_layout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -129,10 +131,11 @@ const PreviewRenderer::RowFacts& PreviewRenderer::factsOf(const generator::Field
         entry != nullptr && entry->kind == FieldKind::ScalableText ? &entry->screen : nullptr;
     f.rtf_name = startsWith(row.font, "RTF");
     f.r_name = startsWith(row.font, "R");
-    f.unturned = is(row.rot, "0");
-    f.left = is(row.rot, "-90");
-    f.right = is(row.rot, "+90");
-    f.upside_down = is(row.rot, "180");
+    const std::optional<model::Rotation> rotation = model::rotationOfText(row.rot);
+    f.unturned = rotation == model::Rotation::None;
+    f.left = rotation == model::Rotation::Left;
+    f.right = rotation == model::Rotation::Right;
+    f.upside_down = rotation == model::Rotation::UpsideDown;
     return f;
 }
 

@@ -196,7 +196,7 @@ void TicketRenderer::drawCode(QPainter& painter, const jobreader::Instruction& a
     const bool barcode = code.symbology->kind == model::FieldKind::Barcode;
     const int quarter_turns = semantics::quarterTurns(code.placement.rotation);
     if (barcode && code.orientation != 0) {
-        const char expected = quarter_turns % 2 == 0 ? 'P' : 'L';
+        const char expected = model::orientationLetter(code.placement.rotation).front();
         if (code.orientation != expected)
             warn(at.offset,
                  name + " orientation letter " + code.orientation +
