@@ -224,11 +224,15 @@ TEST_F(EditorWindowTest, EveryFontEntryPassesThroughEveryPartThatReadsTheTable)
                       (std::vector<simulator::testing::DecodedCode>{*sample.decoded}));
         }
 
-        // The window's font box offers it.
-        EXPECT_GE(fontBox->findText(QString::fromLatin1(entry.name.data(),
-                                                        static_cast<qsizetype>(entry.name.size())),
-                                    Qt::MatchFixedString | Qt::MatchCaseSensitive),
-                  0);
+        // The window's font box offers it; its help names every code (the text fonts it
+        // gives as ranges, "RTF1 to RTF10").
+        const QString listed =
+            QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        EXPECT_GE(fontBox->findText(listed, Qt::MatchFixedString | Qt::MatchCaseSensitive), 0);
+        if (entry.symbology != nullptr) {
+            EXPECT_TRUE(fontBox->accessibleDescription().contains(listed))
+                << fontBox->accessibleDescription().toStdString();
+        }
     }
 }
 
