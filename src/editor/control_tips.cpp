@@ -4,6 +4,7 @@
 #include "editor_widgets.h"
 #include "slider_value_tip.h"
 
+#include "model/font_table.h"
 #include "printer/printer_port.h"
 
 #include <QCheckBox>
@@ -30,6 +31,18 @@ QString sliderRange(const QSlider* slider)
                  ? QStringLiteral("the ticket's width in dots")
                  : QStringLiteral("the ticket's length in dots less 29"))
         .arg(slider->value());
+}
+
+// The fonts of one kind, as the font table lists them: "I25, UPC, EAN13, code39, code128".
+QString fontNamesOfKind(model::FieldKind kind)
+{
+    QStringList names;
+    for (const model::FontEntry& entry : model::fontList()) {
+        if (entry.kind == kind)
+            names << QString::fromLatin1(entry.name.data(),
+                                         static_cast<qsizetype>(entry.name.size()));
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -72,6 +85,8 @@ ControlTips::ControlTips(const EditorWidgets& w, QObject* parent) : QObject(pare
 
 void ControlTips::gridHelp(const EditorWidgets& w, int i)
 {
+    static const QString barcodes = fontNamesOfKind(model::FieldKind::Barcode);
+    static const QString twoDCodes = fontNamesOfKind(model::FieldKind::TwoD);
     const QString row = QStringLiteral("Row %1").arg(i);
     const QString never = i == model::kFieldRowCount - 1
                               ? QStringLiteral(" This row is kept in the layout but never "
@@ -84,8 +99,8 @@ void ControlTips::gridHelp(const EditorWidgets& w, int i)
     help(w.font[i], row +
                         QStringLiteral(": what the row prints. Resident fonts F2, F3, F6, F9, "
                                        "F10, F11, F12, F13; scalable fonts RTF1 to RTF10; "
-                                       "barcodes I25, UPC, EAN13, code39, code128; 2D codes "
-                                       "QR4, QR6, QR8; graphics BMP and PCX.") +
+                                       "barcodes %1; 2D codes %2; graphics BMP and PCX.")
+                            .arg(barcodes, twoDCodes) +
                         never);
     help(w.height[i], row + QStringLiteral(": height, 0 to 99. Multiplies a resident font's "
                                            "height; a scalable font's size in points; a "

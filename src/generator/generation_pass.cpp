@@ -5,6 +5,7 @@
 
 #include "model/keyword.h"
 #include "model/numeric_value.h"
+#include "model/rotation.h"
 
 #include <algorithm>
 #include <array>
@@ -18,29 +19,14 @@ using model::equalsIgnoreCase;
 using model::FieldKind;
 using model::FieldRow;
 
-constexpr std::string_view kNoRotation = "<NR>";
 constexpr std::string_view kSingleSize = "<HW1,1>";
-
-// The rotation command a rotation text chooses; empty for a text that keeps the one in force.
-std::string_view rotationCommand(std::string_view rot)
-{
-    if (rot == "0")
-        return "<NR>";
-    if (rot == "-90")
-        return "<RL>";
-    if (rot == "+90")
-        return "<RR>";
-    if (rot == "180")
-        return "<RU>";
-    return {};
-}
 
 // What the printer is assumed to have in force, and the pieces later lines repeat. The
 // views point into the pass's prepared rows or at constants, which outlive the state.
 struct GeneratorState
 {
     // Reset at the start of every copy.
-    std::string_view rotation = kNoRotation;
+    std::string_view rotation = model::rotationCommand(model::Rotation::None);
     std::string_view size = kSingleSize;
     std::string_view font_name;
     // Carried through the whole pass, later copies included.
@@ -49,7 +35,7 @@ struct GeneratorState
 
     void startCopy()
     {
-        rotation = kNoRotation;
+        rotation = model::rotationCommand(model::Rotation::None);
         size = kSingleSize;
         font_name = {};
     }
@@ -130,7 +116,9 @@ private:
             std::to_string(row.row) + "," + std::to_string(row.column) + ">";
         p.position = "<RC" + numbers;
         p.graphic_position = "<SP" + numbers;
-        p.rotation = rotationCommand(row.rot);
+        // A text that names no rotation keeps the one in force: no command, no orientation.
+        const std::optional<model::Rotation> rotation = model::rotationOfText(row.rot);
+        p.rotation = rotation ? model::rotationCommand(*rotation) : std::string_view();
         if (!row.sd.empty())
             p.scale_down = "<SD" + row.sd + ">";
 
@@ -144,7 +132,8 @@ private:
             p.size_command = "<X" + row.width + ">";
             p.barcode_start.assign(p.symbology->start);
             if (p.kind == FieldKind::Barcode)
-                p.barcode_start.append(orientationLetter(row.rot)).append(row.height);
+                p.barcode_start.append(rotation ? model::orientationLetter(*rotation) : "")
+                    .append(row.height);
             p.barcode_start.append(p.symbology->prefix);
         }
 

@@ -27,15 +27,6 @@ std::string_view characters(std::string_view text, std::size_t first, std::size_
 
 } // namespace
 
-std::string_view orientationLetter(std::string_view rot)
-{
-    if (rot == "0" || rot == "180")
-        return "P";
-    if (rot == "-90" || rot == "+90")
-        return "L";
-    return {};
-}
-
 std::string barcodeData(const model::Symbology& symbology, std::string_view text)
 {
     std::string data;

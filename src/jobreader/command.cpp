@@ -3,6 +3,7 @@
 #include "model/keyword.h"
 
 #include <charconv>
+#include <optional>
 
 namespace ombrel::jobreader {
 
@@ -130,14 +131,8 @@ Command parseCommand(std::string_view body)
 {
     if (body == "p")
         return Print{};
-    if (body == "NR")
-        return SetRotation{Rotation::None};
-    if (body == "RR")
-        return SetRotation{Rotation::Right};
-    if (body == "RL")
-        return SetRotation{Rotation::Left};
-    if (body == "RU")
-        return SetRotation{Rotation::UpsideDown};
+    if (const std::optional<Rotation> rotation = model::rotationOfCommand(body))
+        return SetRotation{*rotation};
     if (body.starts_with("RC"))
         return readPair(body, body.substr(2), "a position", [](int r, int c) {
             return SetPosition{{r, c}};

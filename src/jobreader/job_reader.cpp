@@ -10,8 +10,6 @@ namespace ombrel::jobreader {
 
 namespace {
 
-constexpr std::string_view kDefaultFont = "F2";
-
 bool isLineSpace(char c)
 {
     return c == '\r' || c == '\n' || c == '\t';
@@ -397,7 +395,7 @@ void JobReader::resetTicket(Offset begin)
     told_bytes_limit_ = false;
     told_instruction_limit_ = false;
 
-    style_ = TextStyle{model::findFont(kDefaultFont)};
+    style_ = TextStyle{&model::fontEntry(model::FontId::F2)}; // every ticket starts in F2
     rotation_ = Rotation::None;
     position_ = {};
     position_offset_ = begin;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/font_table.h"
+#include "model/rotation.h"
 
 #include <cstdint>
 #include <string>
@@ -14,13 +15,7 @@ using Offset = std::uint64_t;
 
 // How the printer turns what it draws: "<NR>", "<RR>" (a quarter turn clockwise), "<RL>" (a
 // quarter turn anticlockwise), "<RU>" (upside down). Everything turns about its position.
-enum class Rotation
-{
-    None,
-    Right,
-    Left,
-    UpsideDown,
-};
+using Rotation = model::Rotation;
 
 // Dots down from the top edge (row) and across from the left edge (column) of the ticket
 // as it lies landscape.

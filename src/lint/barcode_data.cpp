@@ -1,5 +1,7 @@
 #include "barcode_data.h"
 
+#include "model/gtin_check_digit.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -65,7 +67,7 @@ std::optional<std::string> checkedNumberProblem(std::string_view name, std::stri
                " takes " + std::to_string(length - 1) + ", or " + std::to_string(length) +
                " with the check digit";
     if (data.size() == length) {
-        const int expected = checkDigit(data.substr(0, length - 1));
+        const int expected = model::gtinCheckDigit(data.substr(0, length - 1));
         const int given = data.back() - '0';
         if (given != expected)
             return named + " ends in the check digit " + std::to_string(given) +
@@ -75,18 +77,6 @@ std::optional<std::string> checkedNumberProblem(std::string_view name, std::stri
 }
 
 } // namespace
-
-int checkDigit(std::string_view digits)
-{
-    // From the right, the digits weigh 3, 1, 3, 1 ...
-    int sum = 0;
-    int weight = 3;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        sum += (*it - '0') * weight;
-        weight = 4 - weight;
-    }
-    return (10 - sum % 10) % 10;
-}
 
 std::optional<std::string>
 barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std::string_view data)
@@ -100,12 +90,10 @@ barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std
         case SymbologyData::DigitPairs:
             return named + " holds " + unwanted + "; " + std::string(name) + " carries digits only";
         case SymbologyData::Code39:
-            return named + " holds " + unwanted +
-                   ", which code 39 cannot carry: it takes the digits, the capitals A to Z, "
-                   "space and - . $ / + %";
         case SymbologyData::Ascii:
-            return named + " holds " + unwanted +
-                   ", which code 128 cannot carry: it takes characters 0 to 127 only";
+            return named + " holds " + unwanted + ", which " +
+                   std::string(symbology.standard_name) + " cannot carry: it takes " +
+                   std::string(model::carriedCharacters(symbology.carries));
         case SymbologyData::Any:
             break;
         }
@@ -121,10 +109,12 @@ barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std
         break;
     case SymbologyData::DigitPairs:
         if (data.size() % 2 != 0)
-            return named + " has an odd number of digits (" + std::to_string(data.size()) +
-                   "); interleaved 2 of 5 encodes digits in pairs";
+            return named + " has an odd number of digits (" + std::to_string(data.size()) + "); " +
+                   std::string(symbology.standard_name) + " encodes digits in pairs";
         break;
-    default:
+    case SymbologyData::Code39:
+    case SymbologyData::Ascii:
+    case SymbologyData::Any:
         break;
     }
     // The command ends the data at its closing character; what follows would be taken for

@@ -14,7 +14,4 @@ namespace ombrel::lint {
 std::optional<std::string>
 barcodeDataProblem(std::string_view name, const model::Symbology& symbology, std::string_view data);
 
-// The check digit that ends a UPC-A or EAN-13 number whose other digits are `digits`.
-int checkDigit(std::string_view digits);
-
 } // namespace ombrel::lint

@@ -24,23 +24,6 @@ std::optional<std::string_view> uncarried(model::SymbologyData set, std::string_
     return std::nullopt;
 }
 
-std::string whatItCarries(model::SymbologyData set)
-{
-    switch (set) {
-    case model::SymbologyData::UpcA:
-    case model::SymbologyData::Ean13:
-    case model::SymbologyData::DigitPairs:
-        return "digits only";
-    case model::SymbologyData::Code39:
-        return "the digits, the capitals A to Z, space and - . $ / + %";
-    case model::SymbologyData::Ascii:
-        return "characters 0 to 127 only";
-    case model::SymbologyData::Any:
-        break;
-    }
-    return "any character";
-}
-
 } // namespace
 
 std::optional<std::string> valueProblem(const model::FieldRow& row, int index,
@@ -62,7 +45,8 @@ std::optional<std::string> valueProblem(const model::FieldRow& row, int index,
                    " code's data early; the printer would read what follows as commands";
         if (const std::optional<std::string_view> character = uncarried(code.carries, value))
             return said + ": it holds " + quoted(*character) + ", which the " + name +
-                   " code cannot carry; it takes " + whatItCarries(code.carries);
+                   " code cannot carry; it takes " +
+                   std::string(model::carriedCharacters(code.carries));
     }
     if (ends_text && value.ends_with('~'))
         return said + ": it ends the row's text in \"~\", which makes the text a counter that "

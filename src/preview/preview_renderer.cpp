@@ -4,13 +4,14 @@
 #include "model/font_table.h"
 #include "model/keyword.h"
 #include "model/numeric_value.h"
+#include "model/rotation.h"
 #include "model/ticket_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -51,56 +52,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return model::startsWithIgnoreCase(text, prefix);
 }
 
-// Screen fonts of the resident fonts: face, style, size and the stretch applied to the
-// field's scale (sx, sy).
-struct ResidentFont
-{
-    std::string_view name;
-    std::string_view face;
-    bool bold;
-    bool italic;
-    int size;
-    double horizontal;
-    double vertical;
-};
-constexpr std::array<ResidentFont, 8> kResidentFonts{{
-    {"F2", "courier new", true, false, 7, 1.22, 1.4},
-    {"F3", "menlo", false, false, 12, 1.48, 1.36},
-    {"F6", "menlo", false, false, 22, 1.34, 1.3},
-    {"F9", "menlo", false, false, 11, 1, 1},
-    {"F10", "courier", false, false, 24, 1.021, 1},
-    {"F11", "courier new", false, true, 27, 0.84, 0.92},
-    {"F12", "menlo", true, false, 39, 1.05, 1.2},
-    {"F13", "courier", false, false, 13, 1.35, 1.37},
-}};
-
-// Screen faces of the scalable fonts; their size and stretch follow the height (F8).
-struct ScalableFont
-{
-    std::string_view name;
-    std::string_view face;
-    bool bold;
-    bool italic;
-};
-constexpr std::array<ScalableFont, 10> kScalableFonts{{
-    {"RTF1", "comic sans MS", false, false},
-    {"RTF2", "comic sans MS", false, false},
-    {"RTF3", "verdana", false, false},
-    {"RTF4", "verdana", false, false},
-    {"RTF5", "verdana", false, false},
-    {"RTF6", "verdana", false, false},
-    {"RTF7", "menlo", false, false},
-    {"RTF8", "menlo", true, false},
-    {"RTF9", "menlo", false, true},
-    {"RTF10", "menlo", true, true},
-}};
-
-template <typename Table> auto findByName(const Table& table, std::string_view font)
-{
-    return std::find_if(table.begin(), table.end(),
-                        [&](const auto& e) { return is(font, e.name); });
-}
-
 // One "X" for every step-th character of the message, and one more: 8 characters give
 // 9 "X" at step 1 and 5 at step 2.
 std::string xString(std::string_view msg, std::size_t step)
@@ -139,10 +90,10 @@ struct PreviewRenderer::RowFacts
     bool scaled_down = false;
     double scale_down = 1; // 1 / the scale-down
     const model::Symbology* symbology = nullptr;
-    const ResidentFont* resident = nullptr;
-    const ScalableFont* scalable = nullptr;
-    bool rtf_name = false; // begins with "RTF"
-    bool r_name = false;   // begins with "R"
+    const model::ScreenFont* resident = nullptr; // the screen font of a resident font
+    const model::ScreenFont* scalable = nullptr; // the screen face of a scalable font
+    bool rtf_name = false;                       // begins with "RTF"
+    bool r_name = false;                         // begins with "R"
     bool unturned = false, left = false, right = false, upside_down = false;
 
     bool holds(const model::FieldRow& row) const
@@ -175,16 +126,16 @@ const PreviewRenderer::RowFacts& PreviewRenderer::factsOf(const generator::Field
     f.scale_down = f.scaled_down ? 1 / model::numericValue(row.sd) : 1;
     const model::FontEntry* entry = model::findFont(row.font);
     f.symbology = entry != nullptr ? entry->symbology : nullptr;
-    const auto resident = findByName(kResidentFonts, row.font);
-    f.resident = resident != kResidentFonts.end() ? &*resident : nullptr;
-    const auto scalable = findByName(kScalableFonts, row.font);
-    f.scalable = scalable != kScalableFonts.end() ? &*scalable : nullptr;
+    f.resident = entry != nullptr && entry->resident ? &entry->screen : nullptr;
+    f.scalable =
+        entry != nullptr && entry->kind == FieldKind::ScalableText ? &entry->screen : nullptr;
     f.rtf_name = startsWith(row.font, "RTF");
     f.r_name = startsWith(row.font, "R");
-    f.unturned = is(row.rot, "0");
-    f.left = is(row.rot, "-90");
-    f.right = is(row.rot, "+90");
-    f.upside_down = is(row.rot, "180");
+    const std::optional<model::Rotation> rotation = model::rotationOfText(row.rot);
+    f.unturned = rotation == model::Rotation::None;
+    f.left = rotation == model::Rotation::Left;
+    f.right = rotation == model::Rotation::Right;
+    f.upside_down = rotation == model::Rotation::UpsideDown;
     return f;
 }
 
@@ -304,13 +255,13 @@ void PreviewRenderer::drawField(const generator::FieldDrawing& field)
     }
 
     // F7: the screen font standing in for the printer font.
-    if (const ResidentFont* resident = facts.resident) {
+    if (const model::ScreenFont* resident = facts.resident) {
         shape_.face = resident->face;
         shape_.bold = resident->bold;
         shape_.italic = resident->italic;
         font_size_ = resident->size;
         setScale(sx_ * resident->horizontal, sy_ * resident->vertical);
-    } else if (const ScalableFont* scalable = facts.scalable) {
+    } else if (const model::ScreenFont* scalable = facts.scalable) {
         shape_.face = scalable->face;
         shape_.bold = scalable->bold;
         shape_.italic = scalable->italic;

@@ -1,12 +1,13 @@
 #include "code_symbol.h"
 
-#include "model/keyword.h"
+#include "model/gtin_check_digit.h"
 #include "print_semantics.h"
 
 #include <zint.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace ombrel::simulator {
 
@@ -40,7 +41,7 @@ bool checkGtin(std::string_view name, std::string& data, std::size_t digits,
     }
     if (data.size() == digits) {
         const std::string_view body = std::string_view(data).substr(0, digits - 1);
-        const char right = gtinCheckDigit(body);
+        const char right = static_cast<char>('0' + model::gtinCheckDigit(body));
         if (data.back() != right)
             problems.push_back(std::string(name) + " check digit of " + shown(data) + " is " +
                                data.back() + " but the digits give " + right + "; drawn with " +
@@ -50,41 +51,70 @@ bool checkGtin(std::string_view name, std::string& data, std::size_t digits,
     return true;
 }
 
-int zintSymbology(std::string_view name)
+// libzint's symbology for a standard; none for one this printer cannot draw.
+std::optional<int> zintSymbology(model::CodeStandard standard)
 {
-    if (model::equalsIgnoreCase(name, "I25"))
+    switch (standard) {
+    case model::CodeStandard::Interleaved2Of5:
         return BARCODE_C25INTER;
-    if (model::equalsIgnoreCase(name, "UPC"))
+    case model::CodeStandard::UpcA:
         return BARCODE_UPCA;
-    if (model::equalsIgnoreCase(name, "EAN13"))
+    case model::CodeStandard::Ean13:
         return BARCODE_EANX;
-    if (model::equalsIgnoreCase(name, "code39"))
+    case model::CodeStandard::Code39:
         return BARCODE_CODE39;
-    if (model::equalsIgnoreCase(name, "code128"))
+    case model::CodeStandard::Code128:
         return BARCODE_CODE128;
-    return BARCODE_QRCODE;
+    case model::CodeStandard::QrCode:
+        return BARCODE_QRCODE;
+    }
+    return std::nullopt;
 }
 
-// The symbology's own rules, where libzint would refuse the data or change it quietly.
-bool checkData(std::string_view name, std::string& data, std::vector<std::string>& problems)
+// libzint's QR error correction option: 1 = L to 4 = H.
+int zintQrLevel(model::QrLevel level)
+{
+    switch (level) {
+    case model::QrLevel::L:
+        return 1;
+    case model::QrLevel::M:
+        return 2;
+    case model::QrLevel::Q:
+        return 3;
+    case model::QrLevel::H:
+        return 4;
+    }
+    return 1;
+}
+
+// The standard's own rules, where libzint would refuse the data or change it quietly.
+bool checkData(std::string_view name, model::CodeStandard standard, std::string& data,
+               std::vector<std::string>& problems)
 {
     if (data.empty()) {
         problems.push_back(std::string(name) + " has no data; nothing drawn");
         return false;
     }
-    if (model::equalsIgnoreCase(name, "UPC"))
+    switch (standard) {
+    case model::CodeStandard::UpcA:
         return checkGtin(name, data, 12, problems);
-    if (model::equalsIgnoreCase(name, "EAN13"))
+    case model::CodeStandard::Ean13:
         return checkGtin(name, data, 13, problems);
-    if (model::equalsIgnoreCase(name, "I25") && allDigits(data) && data.size() % 2 != 0) {
-        problems.push_back("I25 data " + shown(data) +
-                           " has an odd number of digits; drawn with a leading 0");
-        data.insert(0, 1, '0');
-    }
-    if (model::equalsIgnoreCase(name, "code39") &&
-        std::any_of(data.begin(), data.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-        problems.push_back("code39 has no lower-case letters; " + shown(data) +
-                           " drawn in upper case");
+    case model::CodeStandard::Interleaved2Of5:
+        if (allDigits(data) && data.size() % 2 != 0) {
+            problems.push_back(std::string(name) + " data " + shown(data) +
+                               " has an odd number of digits; drawn with a leading 0");
+            data.insert(0, 1, '0');
+        }
+        break;
+    case model::CodeStandard::Code39:
+        if (std::any_of(data.begin(), data.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            problems.push_back(std::string(name) + " has no lower-case letters; " + shown(data) +
+                               " drawn in upper case");
+        break;
+    case model::CodeStandard::Code128:
+    case model::CodeStandard::QrCode:
+        break;
     }
     return true;
 }
@@ -107,23 +137,19 @@ QImage modulesOf(const zint_symbol& symbol)
 
 } // namespace
 
-char gtinCheckDigit(std::string_view digits)
-{
-    int sum = 0;
-    int weight = 3;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        sum += (*it - '0') * weight;
-        weight = 4 - weight;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
 CodeSymbol encodeCode(const jobreader::Code& code)
 {
     CodeSymbol result;
     const std::string_view name = code.symbology->name;
+    const model::Symbology& symbology = *code.symbology->symbology;
+    const std::optional<int> zint = zintSymbology(symbology.standard);
+    if (!zint) {
+        result.problems.push_back(std::string(name) +
+                                  " is a code this printer cannot draw; nothing drawn");
+        return result;
+    }
     std::string data = code.data;
-    if (!checkData(name, data, result.problems))
+    if (!checkData(name, symbology.standard, data, result.problems))
         return result;
 
     const std::unique_ptr<zint_symbol, ZintDeleter> symbol(ZBarcode_Create());
@@ -131,15 +157,15 @@ CodeSymbol encodeCode(const jobreader::Code& code)
         result.problems.push_back(std::string(name) + " could not be encoded: out of memory");
         return result;
     }
-    symbol->symbology = zintSymbology(name);
+    symbol->symbology = *zint;
     symbol->scale = 0.5f; // one pixel per module
     symbol->height = 1;
     symbol->show_hrt = semantics::kHumanReadableLine ? 1 : 0;
     symbol->guard_descent = 0;
     symbol->output_options = BARCODE_NO_QUIET_ZONES;
     symbol->input_mode = DATA_MODE;
-    if (symbol->symbology == BARCODE_QRCODE)
-        symbol->option_1 = semantics::qrErrorCorrectionLevel(name);
+    if (symbology.standard == model::CodeStandard::QrCode)
+        symbol->option_1 = zintQrLevel(symbology.error_correction);
 
     const int error = ZBarcode_Encode_and_Buffer(
         symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),

@@ -22,7 +22,4 @@ struct CodeSymbol
 // encodes it.
 CodeSymbol encodeCode(const jobreader::Code& code);
 
-// The check digit of a UPC-A or EAN-13 number whose check digit is left out.
-char gtinCheckDigit(std::string_view digits);
-
 } // namespace ombrel::simulator

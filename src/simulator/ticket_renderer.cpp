@@ -102,11 +102,12 @@ const QFont& TicketRenderer::fontFor(const jobreader::TextRun& run, jobreader::O
                                      double& stretch)
 {
     const jobreader::TextStyle& style = run.style;
-    const std::string_view name = style.font != nullptr ? style.font->name : "F2";
-    semantics::Face face;
+    const model::FontEntry& entry =
+        style.font != nullptr ? *style.font : model::fontEntry(model::FontId::F2);
+    const model::PrinterFace& face = entry.printer;
     double dots = 0;
     stretch = 1;
-    if (const semantics::ResidentFont* resident = semantics::residentFont(name)) {
+    if (entry.resident) {
         int height = style.height;
         int width = style.width;
         int scale_down = style.scale_down;
@@ -120,11 +121,9 @@ const QFont& TicketRenderer::fontFor(const jobreader::TextRun& run, jobreader::O
             warn(at, "scale-down <SD0> is read as <SD1>");
             scale_down = 1;
         }
-        face = resident->face;
-        dots = static_cast<double>(resident->dots) * height / scale_down;
+        dots = static_cast<double>(face.dots) * height / scale_down;
         stretch = static_cast<double>(width) / height;
     } else {
-        face = semantics::scalableFace(name).value_or(semantics::Face{"DejaVu Sans"});
         int size = style.size;
         if (size == 0) {
             warn(at, "scalable font size 0 is read as 1");
@@ -197,7 +196,7 @@ void TicketRenderer::drawCode(QPainter& painter, const jobreader::Instruction& a
     const bool barcode = code.symbology->kind == model::FieldKind::Barcode;
     const int quarter_turns = semantics::quarterTurns(code.placement.rotation);
     if (barcode && code.orientation != 0) {
-        const char expected = quarter_turns % 2 == 0 ? 'P' : 'L';
+        const char expected = model::orientationLetter(code.placement.rotation).front();
         if (code.orientation != expected)
             warn(at.offset,
                  name + " orientation letter " + code.orientation +

@@ -57,14 +57,6 @@ TEST(BarcodeData, EachSymbologyTakesWhatItCanEncode)
     }
 }
 
-TEST(BarcodeData, CheckDigitsOfKnownNumbers)
-{
-    EXPECT_EQ(lint::checkDigit("03600029145"), 2);
-    EXPECT_EQ(lint::checkDigit("400638133393"), 1);
-    EXPECT_EQ(lint::checkDigit("00000000000"), 0);
-    EXPECT_EQ(lint::checkDigit("12345678901"), 2);
-}
-
 TEST(LayoutLint, FindingsAreDataWithTheirRowAndRule)
 {
     model::TicketLayout layout;

@@ -17,7 +17,7 @@ std::string changedCase(std::string_view name)
     std::string text(name);
     for (char& c : text)
         c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
-                                                         : static_cast<char>(std::toupper(c));
+                                                        : static_cast<char>(std::toupper(c));
     return text;
 }
 
@@ -64,6 +64,28 @@ TEST(FontTable, EveryListedFontResolvesToACompleteEntry)
     EXPECT_EQ(perKind[FieldKind::Graphics], 2);
     EXPECT_EQ(fontList().front().name, "F2");
     EXPECT_EQ(fontList().back().name, "PCX");
+}
+
+// Each id finds its own entry, and every entry carries the facts its kind needs: text fonts
+// a screen font for the preview and a face for the simulated printer (resident fonts with
+// their sizes), codes a standard and the name messages give it.
+TEST(FontTable, EveryIdFindsItsEntryWithTheFactsOfItsKind)
+{
+    for (std::size_t i = 0; i < fontList().size(); ++i) {
+        const FontEntry& entry = fontList()[i];
+        SCOPED_TRACE(std::string(entry.name));
+        EXPECT_EQ(static_cast<std::size_t>(entry.id), i);
+        EXPECT_EQ(&fontEntry(entry.id), &entry);
+        const bool text =
+            entry.kind == FieldKind::PlainText || entry.kind == FieldKind::ScalableText;
+        EXPECT_EQ(!entry.screen.face.empty(), text);
+        EXPECT_EQ(!entry.printer.family.empty(), text);
+        EXPECT_EQ(entry.screen.size > 0, entry.resident);
+        EXPECT_EQ(entry.printer.dots > 0, entry.resident);
+        if (entry.symbology != nullptr) {
+            EXPECT_FALSE(entry.symbology->standard_name.empty());
+        }
+    }
 }
 
 TEST(FontTable, TextsOutsideTheListFindNothing)

@@ -1,0 +1,63 @@
+#include "rotation.h"
+
+#include <array>
+
+namespace ombrel::model {
+
+namespace {
+
+struct RotationNames
+{
+    Rotation rotation;
+    std::string_view text;        // in a layout's rotation field
+    std::string_view command;     // in the job
+    std::string_view orientation; // in a barcode's start command
+};
+
+constexpr std::array<RotationNames, 4> kRotations{{
+    {Rotation::None, "0", "<NR>", "P"},
+    {Rotation::Right, "+90", "<RR>", "L"},
+    {Rotation::Left, "-90", "<RL>", "L"},
+    {Rotation::UpsideDown, "180", "<RU>", "P"},
+}};
+
+const RotationNames& namesOf(Rotation rotation)
+{
+    for (const RotationNames& names : kRotations) {
+        if (names.rotation == rotation)
+            return names;
+    }
+    return kRotations.front();
+}
+
+} // namespace
+
+std::optional<Rotation> rotationOfText(std::string_view rot)
+{
+    for (const RotationNames& names : kRotations) {
+        if (names.text == rot)
+            return names.rotation;
+    }
+    return std::nullopt;
+}
+
+std::string_view rotationCommand(Rotation rotation)
+{
+    return namesOf(rotation).command;
+}
+
+std::optional<Rotation> rotationOfCommand(std::string_view body)
+{
+    for (const RotationNames& names : kRotations) {
+        if (names.command.substr(1, names.command.size() - 2) == body)
+            return names.rotation;
+    }
+    return std::nullopt;
+}
+
+std::string_view orientationLetter(Rotation rotation)
+{
+    return namesOf(rotation).orientation;
+}
+
+} // namespace ombrel::model
