@@ -47,9 +47,10 @@ class TicketSurface;
 // values is kept in a TicketLayout record, updated by each control's change notification
 // before that notification's handler runs, so that the generation pass reads the record.
 // Every edit ends in a repaint request, which runs one generation pass at once: the pass
-// fills the command text pane, colours the address field, gives a scalable font without a
-// height the height "1", and draws the preview beneath the controls. Numbered rows move on
-// only when a job has gone out (series_actions.cpp).
+// fills the command text pane, gives a scalable font without a height the height "1", and
+// draws the preview beneath the controls; the repaint then colours the address field by the
+// printer link's state. Numbered rows move on only when a job has gone out
+// (series_actions.cpp).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -145,7 +146,8 @@ private:
     void showJobStalled(bool stalled);
     void printerConnectionFailed();
     printer::PrintRoute& chosenPrintRoute();
-    generator::SocketState printerSocketState() const;
+    // The address field's colour for the printer link as it is now.
+    std::uint32_t printerAddressColour() const;
 
     // Print queues: "Send to print queue…" (print_queue_actions.cpp).
     void createPrintQueueRoute();

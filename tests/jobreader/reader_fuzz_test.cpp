@@ -38,8 +38,8 @@ std::vector<std::string> seedJobs()
     }
     all.graphics[6] = files::importGraphic("BMP", readTestFile("strip.bmp")).data;
     all.graphics[7] = files::importGraphic("PCX", readTestFile("disc.pcx")).data;
-    return {generator::runGenerationPass(demo, {}).print_info.flatten(),
-            generator::runGenerationPass(all, {}).print_info.flatten()};
+    return {generator::runGenerationPass(demo).print_info.flatten(),
+            generator::runGenerationPass(all).print_info.flatten()};
 }
 
 // Damages a job the way a broken connection, a hand edit or a foreign sender would.
