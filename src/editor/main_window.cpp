@@ -41,7 +41,8 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
                    Qt::WindowCloseButtonHint | Qt::WindowFullscreenButtonHint);
     layout_.ip_address = options.printer_address.toStdString();
 
-    setMenuBar(new MenuBar(this));
+    setMenuBar(new MenuBar(actionTable(), this));
+    connectWindowActions();
     installCommandPaneAccessibility();
     surface_ = new TicketSurface;
     setCentralWidget(scrollingContent(surface_, TicketSurface::kWidth, TicketSurface::kHeight));

@@ -13,6 +13,7 @@
 #include "preview/text_layouts.h"
 #include "recent_files.h"
 #include "widget_layout_writer.h"
+#include "window_action_row.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,6 +106,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The menus and what their items do (window_actions.cpp).
+    static std::span<const WindowActionRow> actionTable();
+    void connectWindowActions();
+
     // Generation pass (main_window.cpp).
     void runPass();
     void applyWriteBacks(const std::vector<generator::WriteBack>& write_backs);
@@ -179,7 +185,7 @@ private:
     bool readLayoutFile(const QString& path);
     void makeRoomForPositions(const model::TicketLayout& layout);
 
-    // The File menu's layout items, recent files and dropped files (file_menu_actions.cpp).
+    // Open Recent, dropped files and the File menu's layout items (file_menu_actions.cpp).
     void createFileActions();
     void fillRecentMenu(QMenu* menu);
     bool saveToLayoutFile();
@@ -237,6 +243,10 @@ private:
     EditorWidgets widgets_;
     PrintedTicketView* printed_view_ = nullptr;
     std::unique_ptr<RowMarks> row_marks_;
+    // Menu items the window changes (window_actions.cpp).
+    QAction* open_recent_item_ = nullptr;
+    QAction* send_to_queue_item_ = nullptr;
+    QAction* printed_ticket_item_ = nullptr;
     WidgetLayoutWriter writer_;
     printer::PrinterLink* printer_ = nullptr;
     printer::TextPageRoute* page_route_ = nullptr;
