@@ -5,12 +5,13 @@
 # folder's programs), the desktop entries, the AppStream file, the manual pages and the
 # shell completion.
 #
-#   package_test.sh SOURCE_DIR BUILD_DIR VERSION
+#   package_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
 
 source_dir=$1
 build_dir=$2
 version=$3
+programs=("${@:4}")
 data_dir=$source_dir/tests/files/data
 layout=$data_dir/demonstration_ticket.layout
 
@@ -69,7 +70,7 @@ dpkg-deb -x "$deb" "$root"
 installed_cli=$root/usr/bin/ombrel-cli
 built_cli=$build_dir/apps/ombrel-cli/ombrel-cli
 export QT_QPA_PLATFORM=offscreen
-for program in ombrel ombrel-printer ombrel-cli; do
+for program in "${programs[@]}"; do
     answer=$("$root/usr/bin/$program" --version 2>&1) || fail "$program --version failed"
     [ "$answer" = "$program $version" ] ||
         fail "unpacked $program --version says '$answer', not '$program $version'"
