@@ -107,7 +107,7 @@ fi
 grep -q 'application/x-ombrel-layout:\*\.ombrel' "$root/usr/share/mime/globs" ||
     fail "layout files (*.ombrel) are not of type application/x-ombrel-layout"
 
-# Manual pages: each renders without a warning.
+# Manual pages: one for every program, each renders without a warning.
 pages=0
 for page in "$root"/usr/share/man/man1/*.1.gz; do
     pages=$((pages + 1))
@@ -117,7 +117,7 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
         fail "man -l $(basename "$page")"
     fi
 done
-[ "$pages" -eq 3 ] || fail "$pages manual pages, not 3"
+[ "$pages" -eq "${#programs[@]}" ] || fail "$pages manual pages, not ${#programs[@]}"
 
 # Shell completion: the commands and options a user's Tab offers.
 complete_words() { # FILE FUNCTION WORD...
