@@ -35,8 +35,7 @@ constexpr int kCopies = 10000;
 
 std::string demonstrationJob()
 {
-    return generator::runGenerationPass(model::demonstrationTicketLayout())
-        .print_info.flatten();
+    return generator::runGenerationPass(model::demonstrationTicketLayout()).print_info.flatten();
 }
 
 void BM_ReadAndDrawDemonstrationTicket(benchmark::State& state)
