@@ -151,7 +151,7 @@ void BM_CommandPaneShowsTheCommandText(benchmark::State& state)
     ombrel::model::TicketLayout layout = ombrel::model::demonstrationTicketLayout();
     layout.copies = std::to_string(state.range(0));
     ombrel::editor::CopyStartRecorder recorder(nullptr);
-    const auto pass = ombrel::generator::runGenerationPass(layout, {}, &recorder);
+    const auto pass = ombrel::generator::runGenerationPass(layout, &recorder);
     ombrel::editor::CommandPane pane;
     pane.resize(321, 374);
     pane.show();

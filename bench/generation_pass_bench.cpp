@@ -24,7 +24,7 @@ void DemonstrationTicket(benchmark::State& state)
     const auto layout = demonstrationTicket(state.range(0));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto result = generator::runGenerationPass(layout, {});
+        auto result = generator::runGenerationPass(layout);
         bytes = result.print_info.size();
         benchmark::DoNotOptimize(result);
     }
@@ -42,7 +42,7 @@ void DemonstrationTicketWithGraphic(benchmark::State& state)
     layout.graphics[12] =
         model::SharedBytes("<bmp><G" + std::to_string(size) + ">" + std::string(size, '\r'));
     for (auto _ : state) {
-        auto result = generator::runGenerationPass(layout, {});
+        auto result = generator::runGenerationPass(layout);
         benchmark::DoNotOptimize(result);
     }
 }

@@ -59,7 +59,7 @@ void renderPasses(benchmark::State& state, const model::TicketLayout& layout, bo
         preview::CopyFoldingSurface folded(surface);
         preview::PreviewRenderer renderer(
             folding ? static_cast<preview::GraphicsSurface&>(folded) : surface, layout);
-        auto result = generator::runGenerationPass(layout, {}, &renderer);
+        auto result = generator::runGenerationPass(layout, &renderer);
         benchmark::DoNotOptimize(result);
         left_out = folded.copiesLeftOut();
     }

@@ -92,7 +92,7 @@ void BM_PrintedViewShowsAPass(benchmark::State& state)
     auto* view = window.findChild<PrintedTicketView*>("printed_ticket");
     ombrel::model::TicketLayout layout = ombrel::model::demonstrationTicketLayout();
     layout.copies = std::to_string(state.range(0));
-    const ombrel::model::PrintJob job = ombrel::generator::runGenerationPass(layout, {}).print_info;
+    const ombrel::model::PrintJob job = ombrel::generator::runGenerationPass(layout).print_info;
     view->showPass(layout, job, ombrel::lint::lintLayout(layout));
     view->showCopyNumber(state.range(0)); // the last copy: the farthest into the job
     QApplication::processEvents();

@@ -35,8 +35,7 @@ constexpr int kCopies = 10000;
 
 std::string demonstrationJob()
 {
-    return generator::runGenerationPass(model::demonstrationTicketLayout(), {})
-        .print_info.flatten();
+    return generator::runGenerationPass(model::demonstrationTicketLayout()).print_info.flatten();
 }
 
 void BM_ReadAndDrawDemonstrationTicket(benchmark::State& state)
@@ -91,7 +90,7 @@ std::string largeJob()
     layout.rows[13].column = 1000;
     layout.graphics[13] =
         files::importGraphic("PCX", std::string_view(bytes.constData(), bytes.size())).data;
-    return generator::runGenerationPass(layout, {}).print_info.flatten();
+    return generator::runGenerationPass(layout).print_info.flatten();
 }
 
 void BM_LoopbackJobOf10000Copies(benchmark::State& state)

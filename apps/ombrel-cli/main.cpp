@@ -2,6 +2,7 @@
 // sub-commands; each answers --help.
 
 #include "command_line.h"
+#include "command_table.h"
 #include "commands.h"
 #include "exit_code.h"
 #include "toolkit_program.h"
@@ -21,17 +22,25 @@ QString overview()
                "Usage: ombrel-cli COMMAND [options] LAYOUT\n\n"
                "Ombrel's ticket layouts from the command line, without a display: the same "
                "bytes and\npreview as the editor window for a layout file the window saved.\n\n"
-               "Commands:\n"
-               "  job      writes the print job (or its command text) to a file or standard "
-               "output\n"
-               "  send     sends the print job to a network printer and waits until it has "
-               "taken it\n"
-               "  preview  draws the window's preview into a PNG image\n"
-               "  render   draws the printed tickets as the printer simulator prints them\n"
-               "  lint     finds what will print wrong\n\n"
+               "%1\n"
                "job, send, preview and render print the layout once for every record of a CSV "
-               "file\nwith --data. Every command answers --help: ombrel-cli job --help.\n\n%1")
-        .arg(kExitCodeHelp);
+               "file\nwith --data. Every command answers --help: ombrel-cli job --help.\n\n%2")
+        .arg(commandSummaries(), QString::fromUtf8(kExitCodeHelp));
+}
+
+int runCommand(const CommandRow& row, const QStringList& arguments)
+{
+    switch (row.command) {
+    case Command::Job:
+        return runJobCommand(arguments);
+    case Command::Lint:
+        return runLintCommand(arguments);
+    case Command::Send:
+    case Command::Preview:
+    case Command::Render:
+        return runInToolkitProgram(QString::fromLatin1(row.name), arguments);
+    }
+    return kBadInput;
 }
 
 int dispatch(const QStringList& arguments)
@@ -42,12 +51,8 @@ int dispatch(const QStringList& arguments)
     }
     const QString command = arguments.front();
     const QStringList rest = arguments.mid(1);
-    if (command == "job")
-        return runJobCommand(rest);
-    if (command == "send" || command == "preview" || command == "render")
-        return runInToolkitProgram(command, rest);
-    if (command == "lint")
-        return runLintCommand(rest);
+    if (const CommandRow* row = findCommand(command))
+        return runCommand(*row, rest);
     if (command == "-h" || command == "--help" || command == "help") {
         printOut(overview());
         return kSuccess;

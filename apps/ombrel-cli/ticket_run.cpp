@@ -316,7 +316,7 @@ std::int64_t TicketRun::firstCopy() const
 
 generator::PassResult TicketRun::runPass(generator::PassSink* sink) const
 {
-    return generator::runGenerationPass(layout(), {}, sink, {firstCopy()});
+    return generator::runGenerationPass(layout(), sink, {firstCopy()});
 }
 
 } // namespace ombrel::cli

@@ -1,5 +1,7 @@
 #include "command_pane.h"
 
+#include "model/unicode_text.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
@@ -23,16 +25,8 @@ constexpr std::size_t kMostLayouts = 512;
 // How often the whole text's UTF-16 positions are noted, in bytes.
 constexpr std::size_t kCheckpointBytes = 4096;
 
-bool isContinuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// UTF-16 units of the character that begins with this byte.
-int unitsOf(char lead)
-{
-    return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1;
-}
+using model::isUtf8Continuation;
+using model::utf16UnitsBegunBy;
 
 bool isWordByte(char byte)
 {
@@ -120,10 +114,10 @@ CommandPane::Laid& CommandPane::laidOut(const PaneParagraphs::Paragraph& paragra
     const std::string_view bytes(text_.data() + paragraph.start, paragraph.end - paragraph.start);
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t byte = paragraph.start + at;
-        for (int unit = 0; unit < unitsOf(bytes[at]); ++unit)
+        for (std::size_t unit = 0; unit < utf16UnitsBegunBy(bytes[at]); ++unit)
             laid->byte_of_unit.push_back(byte);
         ++at;
-        while (at < bytes.size() && isContinuation(bytes[at]))
+        while (at < bytes.size() && isUtf8Continuation(bytes[at]))
             ++at;
     }
     laid->byte_of_unit.push_back(paragraph.end);
@@ -232,7 +226,7 @@ std::size_t CommandPane::nextCharacter(std::size_t byte) const
     if (byte >= text_.size())
         return text_.size();
     ++byte;
-    while (byte < text_.size() && isContinuation(text_[byte]))
+    while (byte < text_.size() && isUtf8Continuation(text_[byte]))
         ++byte;
     return byte;
 }
@@ -242,7 +236,7 @@ std::size_t CommandPane::previousCharacter(std::size_t byte) const
     if (byte == 0)
         return 0;
     --byte;
-    while (byte > 0 && isContinuation(text_[byte]))
+    while (byte > 0 && isUtf8Continuation(text_[byte]))
         --byte;
     return byte;
 }
@@ -276,8 +270,8 @@ void CommandPane::buildCheckpoints() const
     for (std::size_t at = 0; at < text_.size(); ++at) {
         if (at % kCheckpointBytes == 0)
             checkpoints_.push_back(units);
-        if (!isContinuation(text_[at]))
-            units += unitsOf(text_[at]);
+        if (!isUtf8Continuation(text_[at]))
+            units += static_cast<qsizetype>(utf16UnitsBegunBy(text_[at]));
     }
     units_ = units;
 }
@@ -291,8 +285,8 @@ qsizetype CommandPane::unitOf(std::size_t byte) const
         return units_;
     qsizetype units = checkpoints_[block];
     for (std::size_t at = block * kCheckpointBytes; at < byte; ++at) {
-        if (!isContinuation(text_[at]))
-            units += unitsOf(text_[at]);
+        if (!isUtf8Continuation(text_[at]))
+            units += static_cast<qsizetype>(utf16UnitsBegunBy(text_[at]));
     }
     return units;
 }
@@ -307,10 +301,10 @@ std::size_t CommandPane::byteOf(qsizetype unit) const
     const auto block = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), unit) - 1;
     qsizetype units = *block;
     std::size_t at = static_cast<std::size_t>(block - checkpoints_.begin()) * kCheckpointBytes;
-    while (at < text_.size() && isContinuation(text_[at]))
+    while (at < text_.size() && isUtf8Continuation(text_[at]))
         ++at;
     while (at < text_.size() && units < unit) {
-        units += unitsOf(text_[at]);
+        units += static_cast<qsizetype>(utf16UnitsBegunBy(text_[at]));
         at = nextCharacter(at);
     }
     return at;

@@ -1,16 +1,13 @@
 #include "command_pane_text.h"
 
+#include "model/unicode_text.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace ombrel::editor {
 
 namespace {
-
-bool startsCharacter(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
 
 // Where a paragraph that begins at `from` and may not reach `limit` ends: before the last
 // command that starts inside it, else at the last character boundary.
@@ -20,7 +17,7 @@ std::size_t chunkEnd(std::string_view text, std::size_t from, std::size_t limit)
     if (command != std::string_view::npos && command > from)
         return command;
     std::size_t end = limit;
-    while (end > from + 1 && !startsCharacter(text[end]))
+    while (end > from + 1 && model::isUtf8Continuation(text[end]))
         --end;
     return end;
 }

@@ -12,23 +12,11 @@
 #include "printer/text_page_route.h"
 
 #include <QAction>
-#include <QMenuBar>
 
 namespace ombrel::editor {
 
-namespace {
-
-QAction* viewPrintedItem(QMenuBar* bar)
-{
-    return bar->findChild<QAction*>(QStringLiteral("ViewPrintedTicket"));
-}
-
-} // namespace
-
 void MainWindow::createDataMerge()
 {
-    if (auto* item = menuBar()->findChild<QAction*>(QStringLiteral("FilePrintWithData")))
-        connect(item, &QAction::triggered, this, &MainWindow::openDataMerge);
     // The dialog follows the run's job on whichever route took it. These come after the
     // window's own handlers, so what the status line said of the job's end is known.
     for (printer::PrintRoute* route : {static_cast<printer::PrintRoute*>(printer_),
@@ -81,7 +69,7 @@ void MainWindow::openDataMerge()
 
 void MainWindow::showMergedRecord(const MergedRecord& record)
 {
-    if (QAction* item = viewPrintedItem(menuBar()))
+    if (QAction* item = printed_ticket_item_)
         item->setChecked(true);
     printed_view_->showPass(record.layout, record.job, record.findings);
 }
@@ -116,7 +104,7 @@ void MainWindow::stopMergedJob()
 
 void MainWindow::endDataMerge()
 {
-    if (QAction* item = viewPrintedItem(menuBar()))
+    if (QAction* item = printed_ticket_item_)
         item->setChecked(printed_before_merge_);
     // The printed view shows the layout's own job again.
     requestRepaint();

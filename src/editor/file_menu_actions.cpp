@@ -1,6 +1,6 @@
-// The File menu's layout items: Open… (the restore), Open Recent, Save (to the layout's
-// file, asking for one only while it has none), Save As…, and a layout file dropped on the
-// window.
+// The File menu's layout items: Open Recent, Save (to the layout's file, asking for one only
+// while it has none), and a layout file dropped on the window. Open…, Save and Save As… are
+// connected by the window's action table (window_actions.cpp).
 
 #include "main_window.h"
 
@@ -10,7 +10,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 
@@ -42,20 +41,7 @@ QString droppedLayoutFile(const QMimeData* mime)
 void MainWindow::createFileActions()
 {
     setAcceptDrops(true);
-    auto action = [this](const char* name) {
-        return menuBar()->findChild<QAction*>(QString::fromLatin1(name));
-    };
-    if (QAction* open = action("FileOpen"))
-        connect(open, &QAction::triggered, this, [this] { restoreLayout(); });
-    if (QAction* save = action("FileSave"))
-        connect(save, &QAction::triggered, this, [this] { saveToLayoutFile(); });
-    if (QAction* saveAs = action("FileSaveAs")) {
-        connect(saveAs, &QAction::triggered, this, [this] {
-            saveLayoutAs(document_.path().isEmpty() ? QStringLiteral("MyInfo.txt")
-                                                    : document_.path());
-        });
-    }
-    if (auto* recent = menuBar()->findChild<QMenu*>(QStringLiteral("FileOpenRecent"))) {
+    if (auto* recent = open_recent_item_->menu()) {
         fillRecentMenu(recent);
         connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(recent); });
     }

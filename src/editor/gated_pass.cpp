@@ -2,15 +2,12 @@
 
 namespace ombrel::editor {
 
-generator::PassResult runGatedPass(const model::TicketLayout& layout,
-                                   const generator::SocketState& socket, generator::PassSink* sink,
+generator::PassResult runGatedPass(const model::TicketLayout& layout, generator::PassSink* sink,
                                    bool restoring)
 {
     if (!restoring)
-        return generator::runGenerationPass(layout, socket, sink);
-    generator::PassResult result;
-    result.ip_address_colour = generator::addressColour(socket);
-    return result;
+        return generator::runGenerationPass(layout, sink);
+    return {};
 }
 
 } // namespace ombrel::editor

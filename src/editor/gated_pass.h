@@ -5,10 +5,9 @@
 namespace ombrel::editor {
 
 // The window's generation pass. While a restore is writing the layout member by member,
-// the layout is half old and half new: the pass then only colours the printer address,
-// leaves the command text and the job empty and draws nothing.
-generator::PassResult runGatedPass(const model::TicketLayout& layout,
-                                   const generator::SocketState& socket, generator::PassSink* sink,
+// the layout is half old and half new: the pass then leaves the command text and the job
+// empty and draws nothing.
+generator::PassResult runGatedPass(const model::TicketLayout& layout, generator::PassSink* sink,
                                    bool restoring);
 
 } // namespace ombrel::editor

@@ -42,7 +42,8 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
                    Qt::WindowCloseButtonHint | Qt::WindowFullscreenButtonHint);
     layout_.ip_address = options.printer_address.toStdString();
 
-    setMenuBar(new MenuBar(this));
+    setMenuBar(new MenuBar(actionTable(), this));
+    connectWindowActions();
     installCommandPaneAccessibility();
     surface_ = new TicketSurface;
     setCentralWidget(scrollingContent(surface_, TicketSurface::kWidth, TicketSurface::kHeight));
@@ -109,7 +110,7 @@ void MainWindow::runPass()
             preview::CopyFoldingSurface folding(drawing);
             preview::PreviewRenderer renderer(folding, layout_);
             CopyStartRecorder recorder(&renderer);
-            result = runGatedPass(layout_, printerSocketState(), &recorder, restoring_.held());
+            result = runGatedPass(layout_, &recorder, restoring_.held());
             copy_starts = recorder.copyStarts();
         } catch (const std::exception&) {
             // Out of memory on an enormous job: show nothing rather than end the program.
@@ -119,7 +120,7 @@ void MainWindow::runPass()
         print_job_ = std::move(result.print_info);
         applyWriteBacks(generator::repaintWriteBacks(result.write_backs));
         showCommandText(std::move(result.hcode), std::move(copy_starts));
-        setAddressColour(result.ip_address_colour);
+        setAddressColour(printerAddressColour());
         showCopiesBound(result.copies_requested, result.copies_generated);
         showPassFindings(passed);
     }

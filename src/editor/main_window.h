@@ -13,6 +13,7 @@
 #include "preview/text_layouts.h"
 #include "recent_files.h"
 #include "widget_layout_writer.h"
+#include "window_action_row.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,9 +51,10 @@ class TicketSurface;
 // values is kept in a TicketLayout record, updated by each control's change notification
 // before that notification's handler runs, so that the generation pass reads the record.
 // Every edit ends in a repaint request, which runs one generation pass at once: the pass
-// fills the command text pane, colours the address field, gives a scalable font without a
-// height the height "1", and draws the preview beneath the controls. Numbered rows move on
-// only when a job has gone out (series_actions.cpp).
+// fills the command text pane, gives a scalable font without a height the height "1", and
+// draws the preview beneath the controls; the repaint then colours the address field by the
+// printer link's state. Numbered rows move on only when a job has gone out
+// (series_actions.cpp).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -105,6 +108,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The menus and what their items do (window_actions.cpp).
+    static std::span<const WindowActionRow> actionTable();
+    void connectWindowActions();
+
     // Generation pass (main_window.cpp).
     void runPass();
     void applyWriteBacks(const std::vector<generator::WriteBack>& write_backs);
@@ -151,7 +158,8 @@ private:
     void showJobStalled(bool stalled);
     void printerConnectionFailed();
     printer::PrintRoute& chosenPrintRoute();
-    generator::SocketState printerSocketState() const;
+    // The address field's colour for the printer link as it is now.
+    std::uint32_t printerAddressColour() const;
 
     // Print queues: "Send to print queue…" (print_queue_actions.cpp).
     void createPrintQueueRoute();
@@ -191,7 +199,7 @@ private:
     bool readLayoutFile(const QString& path);
     void makeRoomForPositions(const model::TicketLayout& layout);
 
-    // The File menu's layout items, recent files and dropped files (file_menu_actions.cpp).
+    // Open Recent, dropped files and the File menu's layout items (file_menu_actions.cpp).
     void createFileActions();
     void fillRecentMenu(QMenu* menu);
     bool saveToLayoutFile();
@@ -252,6 +260,10 @@ private:
     // The printed view showed before the merge's records took it.
     bool printed_before_merge_ = false;
     std::unique_ptr<RowMarks> row_marks_;
+    // Menu items the window changes (window_actions.cpp).
+    QAction* open_recent_item_ = nullptr;
+    QAction* send_to_queue_item_ = nullptr;
+    QAction* printed_ticket_item_ = nullptr;
     WidgetLayoutWriter writer_;
     printer::PrinterLink* printer_ = nullptr;
     printer::TextPageRoute* page_route_ = nullptr;

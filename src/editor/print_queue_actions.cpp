@@ -9,18 +9,12 @@
 #include "printer/print_queue_route.h"
 
 #include <QAction>
-#include <QMenuBar>
 
 #include <algorithm>
 
 namespace ombrel::editor {
 
 namespace {
-
-QAction* sendToQueueItem(QMenuBar* bar)
-{
-    return bar->findChild<QAction*>(QStringLiteral("FileSendToQueue"));
-}
 
 // A queue takes a job whole: every ticket of it goes out.
 qint64 queuedTickets(const model::TicketLayout& sent)
@@ -44,15 +38,12 @@ void MainWindow::createPrintQueueRoute()
             });
     connect(queue_route_, &printer::PrintRoute::finished, this,
             &MainWindow::closeWhenJobsHaveEnded);
-    if (QAction* item = sendToQueueItem(menuBar()))
-        connect(item, &QAction::triggered, this, &MainWindow::sendToPrintQueue);
 }
 
 void MainWindow::sendToPrintQueue()
 {
     // One send at a time: the item stays greyed until this one has ended.
-    if (QAction* item = sendToQueueItem(menuBar()))
-        item->setEnabled(false);
+    send_to_queue_item_->setEnabled(false);
     // The user's default server: CUPS_SERVER, client.conf or this machine's scheduler.
     queue_lister_->list();
 }
@@ -124,8 +115,7 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
 
 void MainWindow::endQueueSend()
 {
-    if (QAction* item = sendToQueueItem(menuBar()))
-        item->setEnabled(true);
+    send_to_queue_item_->setEnabled(true);
 }
 
 } // namespace ombrel::editor

@@ -9,7 +9,6 @@
 #include "ticket_surface.h"
 
 #include <QAction>
-#include <QMenuBar>
 
 #include <exception>
 
@@ -20,10 +19,6 @@ void MainWindow::createPrintedView()
     printed_view_ = new PrintedTicketView(surface_);
     printed_view_->hide();
     row_marks_ = std::make_unique<RowMarks>(surface_, widgets_);
-    auto* item = menuBar()->findChild<QAction*>("ViewPrintedTicket");
-    if (item != nullptr)
-        connect(item, &QAction::toggled, this, &MainWindow::showPrintedTicket);
-
     // Where a new window starts: the design's preview, the ticket fitted. The program then
     // gives it the view the user left it with (KeptSession).
     choosePrintedView({});
@@ -37,8 +32,7 @@ PrintedViewChoice MainWindow::printedViewChoice() const
 void MainWindow::choosePrintedView(const PrintedViewChoice& choice)
 {
     printed_view_->setZoom(choice.zoom);
-    if (auto* item = menuBar()->findChild<QAction*>("ViewPrintedTicket"))
-        item->setChecked(choice.printed);
+    printed_ticket_item_->setChecked(choice.printed);
 }
 
 void MainWindow::showPrintedTicket(bool shown)

@@ -4,6 +4,7 @@
 
 #include "main_window.h"
 
+#include "model/link_colours.h"
 #include "printer/network_outcome_text.h"
 #include "printer/printer_link.h"
 #include "printer/text_page_route.h"
@@ -179,12 +180,9 @@ void MainWindow::printerConnectionFailed()
     widgets_.ip_address->setToolTip(printer_->lastErrorMessage());
 }
 
-generator::SocketState MainWindow::printerSocketState() const
+std::uint32_t MainWindow::printerAddressColour() const
 {
-    generator::SocketState state;
-    state.connected = printer_->isConnected();
-    state.remote_address = printer_->remoteAddress().toStdString();
-    return state;
+    return model::addressColour(printer_->isConnected(), printer_->remoteAddress().toStdString());
 }
 
 } // namespace ombrel::editor

@@ -1,6 +1,7 @@
 #include "restore_report.h"
 
 #include "editor_widgets.h"
+#include "model/unicode_text.h"
 #include "preview/text_encoding.h"
 #include "printer/network_outcome_text.h"
 
@@ -194,14 +195,11 @@ QString shownValue(const std::string& value)
     qsizetype characters = 0;
     while (at < value.size() && characters < kShownCharacters) {
         // One character, or one byte that begins none.
-        std::size_t length = 1;
+        const model::Utf8Character character = model::decodeUtf8At(value, at);
         const auto lead = static_cast<unsigned char>(value[at]);
-        if (lead >= 0xC0)
-            length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const std::string piece = value.substr(at, length);
-        if (lead >= 0x80 && isText(piece) && length > 1) {
-            shown += QString::fromStdString(piece);
-            at += length;
+        if (character.code_point != model::Utf8Character::kInvalid && character.length > 1) {
+            shown += QString::fromStdString(value.substr(at, character.length));
+            at += character.length;
         } else {
             if (lead < 0x20 || lead == 0x7F || lead >= 0x80)
                 shown += QStringLiteral("\\x") +

@@ -9,12 +9,10 @@
 
 #include "files/layout_file.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 
 namespace ombrel::editor {
@@ -27,10 +25,6 @@ void MainWindow::bindHistory()
     connect(widgets_.encoding, &QComboBox::currentTextChanged, this, &MainWindow::recordEdit);
     connect(widgets_.usb, &QCheckBox::toggled, this, &MainWindow::recordEdit);
 
-    if (auto* undo = menuBar()->findChild<QAction*>(QStringLiteral("EditUndo")))
-        connect(undo, &QAction::triggered, this, &MainWindow::undoEdit);
-    if (auto* redo = menuBar()->findChild<QAction*>(QStringLiteral("EditRedo")))
-        connect(redo, &QAction::triggered, this, &MainWindow::redoEdit);
     auto* keys = new FieldUndoKeys(this);
     keys->watch(centralWidget());
 }

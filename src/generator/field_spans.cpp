@@ -40,7 +40,7 @@ TicketSpans ticketSpans(const model::TicketLayout& layout, std::int64_t copy)
     one.copies.assign(1, '1');
     SpanRecorder recorder(layout, ticket.fields);
     ticket.bytes =
-        runGenerationPass(one, {}, &recorder, PassOptions{.first_copy = copy}).print_info.flatten();
+        runGenerationPass(one, &recorder, PassOptions{.first_copy = copy}).print_info.flatten();
     return ticket;
 }
 

@@ -273,17 +273,10 @@ std::int64_t requestedCopies(std::string_view copies)
     return model::saturatingAdd(model::truncateToInteger(std::floor(n - 1)), 1);
 }
 
-std::uint32_t addressColour(const SocketState& socket)
-{
-    return socket.connected && !socket.remote_address.empty() ? model::kLinkConnectedColour
-                                                              : model::kLinkDownColour;
-}
-
-PassResult runGenerationPass(const model::TicketLayout& layout, const SocketState& socket,
-                             PassSink* sink, const PassOptions& options)
+PassResult runGenerationPass(const model::TicketLayout& layout, PassSink* sink,
+                             const PassOptions& options)
 {
     PassResult result;
-    result.ip_address_colour = addressColour(socket);
     result.copies_requested = requestedCopies(layout.copies);
     result.copies_generated = std::min(result.copies_requested, kMaxCopies);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/field_kind.h"
-#include "model/link_colours.h"
 #include "model/print_job.h"
 #include "model/ticket_layout.h"
 
@@ -11,13 +10,6 @@
 #include <vector>
 
 namespace ombrel::generator {
-
-// What the pass needs to know of the printer socket.
-struct SocketState
-{
-    bool connected = false;
-    std::string remote_address;
-};
 
 // How a pass numbers its copies. A run that prints one layout in several passes, one per
 // record of a data merge, starts each pass where the one before it stopped, so that the
@@ -78,7 +70,6 @@ struct PassResult
 {
     std::string hcode;          // visible command text: all non-graphic lines, no "<p>"
     model::PrintJob print_info; // print job: every line of every copy, each copy ends in "<p>"
-    std::uint32_t ip_address_colour = model::kLinkDownColour;
     // Final value per row and member, in row order. A repaint applies only some of them
     // (repaintWriteBacks, series_continuation.h).
     std::vector<WriteBack> write_backs;
@@ -90,13 +81,9 @@ struct PassResult
 // 0 below 1. A pass builds at most kMaxCopies of them.
 std::int64_t requestedCopies(std::string_view copies);
 
-// The colour of the printer address field for this state of the printer socket: the
-// connected colour when it is connected and has an address, red otherwise.
-std::uint32_t addressColour(const SocketState& socket);
-
 // One generation pass over rows 0 to 17 of every copy. Pure: the layout is not changed;
 // what the pass would write into it comes back in write_backs.
-PassResult runGenerationPass(const model::TicketLayout& layout, const SocketState& socket,
-                             PassSink* sink = nullptr, const PassOptions& options = {});
+PassResult runGenerationPass(const model::TicketLayout& layout, PassSink* sink = nullptr,
+                             const PassOptions& options = {});
 
 } // namespace ombrel::generator

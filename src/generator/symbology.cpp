@@ -1,5 +1,7 @@
 #include "symbology.h"
 
+#include "model/unicode_text.h"
+
 namespace ombrel::generator {
 
 namespace {
@@ -11,8 +13,7 @@ std::string_view characters(std::string_view text, std::size_t first, std::size_
     std::size_t begin = text.size();
     std::size_t end = text.size();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (!startsCharacter)
+        if (model::isUtf8Continuation(text[i]))
             continue;
         if (index == first)
             begin = i;

@@ -1,6 +1,7 @@
 #include "barcode_data.h"
 
 #include "model/gtin_check_digit.h"
+#include "model/unicode_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,27 +12,15 @@ namespace {
 
 using model::SymbologyData;
 
-// The length of the UTF-8 character that starts with this byte; a stray byte is one.
-std::size_t characterLength(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead < 0xF8)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-// The characters of the data that the set does not carry, each once, quoted: "a", "b".
+// The characters of the data that the set does not carry, each once, quoted: "a", "b". A byte
+// that begins no UTF-8 character is one of its own, as the data merge's value check reads it.
 std::string unwantedCharacters(SymbologyData set, std::string_view data)
 {
     constexpr std::size_t kShown = 5;
     std::vector<std::string_view> found;
     bool more = false;
     for (std::size_t at = 0; at < data.size();) {
-        const std::size_t length =
-            std::min(characterLength(static_cast<unsigned char>(data[at])), data.size() - at);
+        const std::size_t length = model::decodeUtf8At(data, at).length;
         const std::string_view character = data.substr(at, length);
         at += length;
         if (model::carriesCharacter(set, character[0]) ||

@@ -39,7 +39,7 @@ struct MergeOptions
 //
 //     MergeRun run(layout, source, rule);
 //     while (run.next())
-//         runGenerationPass(run.layout(), {}, sink, {run.firstCopy()});
+//         runGenerationPass(run.layout(), sink, {run.firstCopy()});
 //
 // One record is held at a time. A text naming a column the data lacks, or a missing
 // quantity column, throws DataError from the constructor (line 1). What is wrong with one

@@ -12,9 +12,6 @@ namespace ombrel::model {
 // hundred characters at most.
 inline constexpr std::size_t kMaxFieldTextUnits = 32768;
 
-// The UTF-16 units of a UTF-8 text.
-std::size_t utf16Length(std::string_view utf8);
-
 // The text cut to at most kMaxFieldTextUnits at a character boundary; as it is when it fits.
 std::string withinFieldTextLimit(std::string_view utf8);
 

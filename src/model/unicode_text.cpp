@@ -54,6 +54,16 @@ Utf8Character decodeUtf8At(std::string_view text, std::size_t at)
     return {value, length};
 }
 
+std::size_t utf16Length(std::string_view utf8)
+{
+    std::size_t units = 0;
+    for (const char byte : utf8) {
+        if (!isUtf8Continuation(byte))
+            units += utf16UnitsBegunBy(byte);
+    }
+    return units;
+}
+
 void appendUtf8(std::string& out, char32_t c)
 {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)

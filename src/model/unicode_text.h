@@ -19,6 +19,27 @@ struct Utf8Character
 // U+10FFFF.
 Utf8Character decodeUtf8At(std::string_view text, std::size_t at);
 
+// Text cut into characters without decoding it: every byte but a continuation byte
+// (10xxxxxx) begins a character. A cut there never splits a valid sequence, a stray byte is a
+// character of its own and a stray continuation byte stays with the one before it; and any
+// byte tells whether it begins one, so a position can be found from anywhere in a long text,
+// backwards too.
+constexpr bool isUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The UTF-16 units of the character that begins with this byte, cut as above: two for the
+// lead of a four-byte sequence (0xF0 and above), which lies outside the basic plane; one
+// otherwise.
+constexpr std::size_t utf16UnitsBegunBy(char lead)
+{
+    return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1;
+}
+
+// The UTF-16 units of a UTF-8 text, cut as above.
+std::size_t utf16Length(std::string_view utf8);
+
 // Appends the UTF-8 bytes of a character (a surrogate or a value beyond U+10FFFF as U+FFFD).
 void appendUtf8(std::string& out, char32_t character);
 

@@ -25,7 +25,7 @@ class GraphicsSurface;
 //
 //     QtPainterSurface surface(painter);
 //     PreviewRenderer renderer(surface, layout);
-//     generator::runGenerationPass(layout, socket, &renderer);
+//     generator::runGenerationPass(layout, &renderer);
 class PreviewRenderer : public generator::PassSink
 {
 public:

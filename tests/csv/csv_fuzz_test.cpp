@@ -1,10 +1,10 @@
 #include "csv/csv_reader.h"
 #include "merge/data_error.h"
+#include "mutator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,44 +13,20 @@ namespace {
 
 using namespace ombrel;
 
-// Changes bytes the way damaged or foreign tables differ from well-formed ones. The engine's
-// output is the same everywhere, so every run reads the same inputs.
-class Mutator
+// Changes bytes the way damaged or foreign tables differ from well-formed ones.
+testsupport::Mutator tableMutator(std::uint32_t seed)
 {
-public:
-    explicit Mutator(std::uint32_t seed) : engine_(seed) {}
-
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : engine_() % n; }
-
-    void mutate(std::string& bytes)
-    {
-        static const std::string_view kPieces[] = {
-            "\"", "\"\"",         ",",    "\r\n",         "\r",
-            "\n", "\xEF\xBB\xBF", "\xC3", "\xE2\x82\xAC", {"\0", 1}};
-        const std::size_t at = below(bytes.size() + 1);
-        switch (below(5)) {
-        case 0:
-            bytes.insert(at, kPieces[below(std::size(kPieces))]);
-            break;
-        case 1:
-            bytes.erase(at, below(8));
-            break;
-        case 2:
-            if (at < bytes.size())
-                bytes[at] = static_cast<char>(engine_());
-            break;
-        case 3:
-            bytes.resize(at);
-            break;
-        default:
-            bytes.insert(at, bytes.substr(below(bytes.size()), below(40)));
-            break;
-        }
-    }
-
-private:
-    std::mt19937 engine_;
-};
+    using testsupport::Mutator;
+    return Mutator(seed,
+                   {
+                       Mutator::insertOneOf({"\"", "\"\"", ",", "\r\n", "\r", "\n", "\xEF\xBB\xBF",
+                                             "\xC3", "\xE2\x82\xAC", std::string(1, '\0')}),
+                       Mutator::loseStretch(8),
+                       Mutator::flipByte(),
+                       Mutator::cutShort(),
+                       Mutator::repeatStretch(40),
+                   });
+}
 
 // Whatever the bytes, the reader ends: with records whose every value belongs to its column,
 // or with an error on a line the input has.
@@ -61,7 +37,7 @@ TEST(CsvReaderFuzz, AnyBytesGiveRecordsOrAnErrorOnALineTheyHave)
                              "\"Smith, Jo\",A1,\"say \"\"hi\"\"\"\r\n"
                              "Zoë,\"B\r\n2\",\r\n"
                              "Lee,C3,plain\r\n";
-    Mutator mutator(12345);
+    testsupport::Mutator mutator = tableMutator(12345);
     int errors = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string bytes = seed;

@@ -33,7 +33,7 @@ TEST_F(EditorWindowTest, CopyingThePaneGivesTheCommandText)
         find<QLineEdit>("copies")->setText(c.copies);
         find<QLineEdit>("msg3")->setText(c.text);
         const QString hcode =
-            QString::fromStdString(generator::runGenerationPass(window->layout(), {}).hcode);
+            QString::fromStdString(generator::runGenerationPass(window->layout()).hcode);
         ASSERT_TRUE(pane->shownText().contains('\n')) << "the pane breaks its lines";
 
         focus(pane);

@@ -30,7 +30,7 @@ protected:
     // The pane shows what one pass makes of the layout the window holds.
     void expectPaneMatchesLayout() const
     {
-        const generator::PassResult pass = generator::runGenerationPass(window->layout(), {});
+        const generator::PassResult pass = generator::runGenerationPass(window->layout());
         EXPECT_TRUE(pane().toStdString() == pass.hcode) << "the pane differs from the pass";
     }
 

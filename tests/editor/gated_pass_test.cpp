@@ -1,5 +1,4 @@
 #include "editor/gated_pass.h"
-#include "model/link_colours.h"
 #include "preview/preview_renderer.h"
 #include "preview/recording_surface.h"
 
@@ -10,9 +9,9 @@
 namespace ombrel::editor {
 namespace {
 
-// While a restore writes the layout, a pass colours the address field and stops: no
-// command text, no job (not even "<p>"), nothing handed to the preview, nothing drawn.
-TEST(GatedPass, RestoringStopsAfterColouringTheAddress)
+// While a restore writes the layout, a pass stops at once: no command text, no job (not even
+// "<p>"), nothing handed to the preview, nothing drawn.
+TEST(GatedPass, RestoringGeneratesNothing)
 {
     model::TicketLayout layout;
     layout.rows[0].font = "QR4";
@@ -21,21 +20,19 @@ TEST(GatedPass, RestoringStopsAfterColouringTheAddress)
     layout.rows[1].msg = "T";
 
     generator::testing::PassRecorder recorder;
-    const auto held = runGatedPass(layout, {true, "127.0.0.1"}, &recorder, true);
+    const auto held = runGatedPass(layout, &recorder, true);
     EXPECT_EQ(held.hcode, "");
     EXPECT_TRUE(held.print_info.empty());
-    EXPECT_EQ(held.ip_address_colour, model::kLinkConnectedColour);
     EXPECT_EQ(recorder.begins + recorder.outlines + recorder.fields.size(), 0u);
 
     preview::RecordingSurface surface;
     preview::PreviewRenderer renderer(surface, layout);
-    runGatedPass(layout, {}, &renderer, true);
+    runGatedPass(layout, &renderer, true);
     EXPECT_TRUE(surface.calls().empty());
 
     // Once the restore is over the same layout generates and draws as usual.
-    const auto open = runGatedPass(layout, {}, &recorder, false);
+    const auto open = runGatedPass(layout, &recorder, false);
     EXPECT_NE(open.hcode, "");
-    EXPECT_EQ(open.ip_address_colour, model::kLinkDownColour);
     EXPECT_EQ(recorder.fields.size(), std::size_t{model::kGeneratedRowCount});
 }
 

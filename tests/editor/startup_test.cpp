@@ -35,7 +35,7 @@ model::TicketLayout demonstrationLayout()
 TEST_F(EditorWindowTest, OpeningStepShowsTheDemonstrationTicket)
 {
     const model::TicketLayout expected = demonstrationLayout();
-    const generator::PassResult pass = generator::runGenerationPass(expected, {});
+    const generator::PassResult pass = generator::runGenerationPass(expected);
     EXPECT_EQ(pane().toStdString(), pass.hcode);
     EXPECT_EQ(window->printJob().flatten(), pass.print_info.flatten());
     // A few landmarks, so that a fault shared with the layout above still shows.

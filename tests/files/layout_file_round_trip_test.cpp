@@ -205,8 +205,8 @@ TEST(LayoutFileRoundTrip, RestoredLayoutGivesTheSameCommandTextAndPrintJob)
     files::writeLayoutFileContent(files::LayoutFileContent{}, writer);
     files::writeLayoutFileContent(files::readLayoutFile(files::fileFromLayout(saved)), writer);
 
-    const generator::PassResult before = generator::runGenerationPass(saved, {});
-    const generator::PassResult after = generator::runGenerationPass(restored, {});
+    const generator::PassResult before = generator::runGenerationPass(saved);
+    const generator::PassResult after = generator::runGenerationPass(restored);
     EXPECT_TRUE(after.hcode == before.hcode);
     // Compared as a whole without printing megabytes of graphic bytes on failure.
     EXPECT_TRUE(after.print_info.flatten() == before.print_info.flatten());

@@ -3,12 +3,12 @@
 #include "files/layout_file.h"
 #include "files/layout_file_reader.h"
 #include "files/layout_file_writer.h"
+#include "mutator.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,58 +16,36 @@ namespace {
 
 using namespace ombrel;
 
-// Mutates bytes the way damaged or foreign files differ from saved ones. The engine's raw
-// output is the same everywhere, so every run feeds the same inputs.
-class Mutator
+// Changes the way damaged or foreign files differ from saved ones.
+testsupport::Mutator layoutFileMutator(std::uint32_t seed)
 {
-public:
-    explicit Mutator(std::uint32_t seed) : engine_(seed) {}
-
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : engine_() % n; }
-
-    void mutate(std::string& bytes)
-    {
-        const std::size_t at = below(bytes.size() + 1);
-        switch (below(9)) {
-        case 0: // flip a byte
-            if (at < bytes.size())
-                bytes[at] = static_cast<char>(engine_());
-            break;
-        case 1: // a record end more
-            bytes.insert(at, 1, '\r');
-            break;
-        case 2: // a record end less
-            if (const auto cr = bytes.find('\r', at); cr != std::string::npos)
-                bytes.erase(cr, 1);
-            break;
-        case 3: // lose a stretch
-            bytes.erase(at, below(64));
-            break;
-        case 4: // cut short
-            bytes.resize(at);
-            break;
-        case 5: // repeat a stretch
-            bytes.insert(at, bytes.substr(below(bytes.size()), below(300)));
-            break;
-        case 6: // a download header with any length
-            bytes.insert(at, (below(2) ? "<bmp><G" : "<pcx><G") +
-                                 std::to_string(below(4) == 0 ? engine_() : below(40)) +
-                                 (below(4) == 0 ? "" : ">"));
-            break;
-        case 7: // a lead byte of a long sequence
-            bytes.insert(at, 1, static_cast<char>(0xC0 + below(64)));
-            break;
-        default: // bytes of any value
-            for (std::size_t i = below(8); i > 0; --i)
-                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                             static_cast<char>(engine_()));
-            break;
-        }
-    }
-
-private:
-    std::mt19937 engine_;
-};
+    using testsupport::Mutator;
+    return Mutator(
+        seed,
+        {
+            Mutator::flipByte(),
+            [](Mutator&, std::string& bytes, std::size_t at) { // a record end more
+                bytes.insert(at, 1, '\r');
+            },
+            [](Mutator&, std::string& bytes, std::size_t at) { // a record end less
+                if (const auto cr = bytes.find('\r', at); cr != std::string::npos)
+                    bytes.erase(cr, 1);
+            },
+            Mutator::loseStretch(64),
+            Mutator::cutShort(),
+            Mutator::repeatStretch(300),
+            [](Mutator& random, std::string& bytes, std::size_t at) { // a download header
+                bytes.insert(
+                    at, (random.below(2) ? "<bmp><G" : "<pcx><G") +
+                            std::to_string(random.below(4) == 0 ? random.any() : random.below(40)) +
+                            (random.below(4) == 0 ? "" : ">"));
+            },
+            [](Mutator& random, std::string& bytes, std::size_t at) { // a long sequence's lead
+                bytes.insert(at, 1, static_cast<char>(0xC0 + random.below(64)));
+            },
+            Mutator::insertAnyBytes(8),
+        });
+}
 
 // A graphic entry whose header announces more bytes than follow it comes only from a
 // damaged file; saved again, it may take in the records after it.
@@ -98,7 +76,7 @@ std::vector<std::string> seedFiles()
 TEST(ReaderFuzz, MutatedLayoutFilesReadWithoutFaultAndSaveBackAsRead)
 {
     const std::vector<std::string> seeds = seedFiles();
-    Mutator mutator(20240601);
+    testsupport::Mutator mutator = layoutFileMutator(20240601);
     int checkedRoundTrips = 0;
     for (int iteration = 0; iteration < 4000; ++iteration) {
         std::string bytes = seeds[mutator.below(seeds.size())];

@@ -52,7 +52,7 @@ TEST(FieldSpans, ATicketMadeAloneIsThatTicketOfTheWholeJob)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const SpanCase& c = cases[i];
         SCOPED_TRACE(std::to_string(i) + ": " + c.why);
-        const model::PrintJob job = generator::runGenerationPass(c.layout, {}).print_info;
+        const model::PrintJob job = generator::runGenerationPass(c.layout).print_info;
         const generator::TicketSpans ticket = generator::ticketSpans(c.layout, c.copy);
         EXPECT_EQ(ticket.bytes, job.ticketBytes(static_cast<std::size_t>(c.copy)));
         ASSERT_EQ(ticket.fields.size(), 18u);

@@ -34,7 +34,7 @@ TEST(FieldText, AgreesWithWhatThePassPrintsInEveryCopy)
         layout.rows[0].inc = c.inc;
         layout.copies = "6";
         generator::testing::PassRecorder recorder;
-        generator::runGenerationPass(layout, {}, &recorder);
+        generator::runGenerationPass(layout, &recorder);
         for (const auto& f : recorder.fields) {
             if (f.index != 0)
                 continue;

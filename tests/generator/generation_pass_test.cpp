@@ -13,7 +13,6 @@ namespace {
 
 using namespace ombrel;
 using generator::runGenerationPass;
-using generator::SocketState;
 using generator::WriteBack;
 using generator::testing::field;
 using generator::testing::PassRecorder;
@@ -34,7 +33,7 @@ std::vector<std::string> firstLines(const TicketLayout& layout, std::size_t coun
                                     std::int64_t copy = 0)
 {
     PassRecorder recorder;
-    runGenerationPass(layout, {}, &recorder);
+    runGenerationPass(layout, &recorder);
     auto lines = recorder.lines(copy);
     lines.resize(count);
     return lines;
@@ -51,12 +50,12 @@ TEST(GenerationPass, WorkedExampleOneAndTwoCopies)
     for (int row = 3; row <= 17; ++row)
         copy += "<RC0,0><SD1>";
 
-    auto one = runGenerationPass(layout, {});
+    auto one = runGenerationPass(layout);
     EXPECT_EQ(one.hcode, copy);
     EXPECT_EQ(one.print_info.flatten(), copy + "<p>");
 
     layout.copies = "2";
-    auto two = runGenerationPass(layout, {});
+    auto two = runGenerationPass(layout);
     EXPECT_EQ(two.hcode, copy + copy);
     EXPECT_EQ(two.print_info.flatten(), copy + "<p>" + copy + "<p>");
     EXPECT_TRUE(two.write_backs.empty());
@@ -137,7 +136,7 @@ TEST(GenerationPass, ScalableTextGetsHeightOneWrittenBack)
 {
     TicketLayout layout = layoutWith({field(40, 30, "RTF3", "", "7", "0", "Big")});
     PassRecorder recorder;
-    auto result = runGenerationPass(layout, {}, &recorder);
+    auto result = runGenerationPass(layout, &recorder);
     EXPECT_EQ(recorder.lines()[0], "<RC40,30><RTF3,1>Big");
     EXPECT_EQ(recorder.fields[0].height, "1") << "the preview sees the written height";
     EXPECT_EQ(result.write_backs, (std::vector<WriteBack>{{0, WriteBack::Member::Height, "1"}}));
@@ -152,7 +151,7 @@ TEST(GenerationPass, GraphicRowsGoOnlyIntoThePrintJob)
     const std::string bytes("<bmp><G5>\r\0\x90\nZ", 14);
     layout.graphics[0] = model::SharedBytes(bytes);
 
-    auto result = runGenerationPass(layout, {});
+    auto result = runGenerationPass(layout);
     EXPECT_EQ(result.hcode.find("<SP"), std::string::npos);
     const std::string copy = "<RC5,6><RR><SP5,6>" + bytes + "<RC7,8><NR><SP7,8><RC0,0><F2><SD1>";
     const std::string job = result.print_info.flatten();
@@ -188,7 +187,7 @@ TEST(GenerationPass, CountersPrintOneNumberPerCopy)
     for (const auto& c : cases) {
         TicketLayout layout = layoutWith({field(0, 0, "F2", "1", "1", "0", c.msg)}, c.copies);
         PassRecorder recorder;
-        auto result = runGenerationPass(layout, {}, &recorder);
+        auto result = runGenerationPass(layout, &recorder);
         std::vector<std::string> printed;
         for (const auto& f : recorder.fields) {
             if (f.index == 0)
@@ -206,7 +205,7 @@ TEST(GenerationPass, IncrementsWriteTheLastCopysValueBack)
     layout.rows[0].inc = "5";
 
     PassRecorder recorder;
-    auto result = runGenerationPass(layout, {}, &recorder);
+    auto result = runGenerationPass(layout, &recorder);
     std::vector<std::string> printed, before;
     for (const auto& f : recorder.fields) {
         if (f.index == 0) {
@@ -220,7 +219,7 @@ TEST(GenerationPass, IncrementsWriteTheLastCopysValueBack)
     EXPECT_EQ(recorder.lines(1)[1], "<RC0,0><X2><uP50>J1000KL");
 
     layout.copies = "1";
-    EXPECT_TRUE(runGenerationPass(layout, {}).write_backs.empty());
+    EXPECT_TRUE(runGenerationPass(layout).write_backs.empty());
 }
 
 // A run printed in several passes, one per record of a data merge, numbers its tickets as
@@ -246,14 +245,14 @@ TEST(GenerationPass, APassStartingFurtherOnContinuesTheNumbering)
         {1, 1, 1, 1, 1, 1}, {2, 2, 2}, {1, 5}, {4, 2}, {3, 0, 3}};
     for (const auto& l : layouts) {
         TicketLayout layout = layoutWith(l.rows, "6");
-        const auto whole = runGenerationPass(layout, {});
+        const auto whole = runGenerationPass(layout);
         for (const auto& split : splits) {
             std::string job, hcode;
             std::vector<WriteBack> lastWriteBacks;
             std::int64_t first = 0;
             for (const std::int64_t copies : split) {
                 layout.copies = std::to_string(copies);
-                auto part = runGenerationPass(layout, {}, nullptr, {first});
+                auto part = runGenerationPass(layout, nullptr, {first});
                 job += part.print_info.flatten();
                 hcode += part.hcode;
                 if (copies > 0)
@@ -273,7 +272,7 @@ TEST(GenerationPass, CopyNumbersStartAtTheFirstCopy)
     counted.inc = "5";
     TicketLayout layout = layoutWith({field(0, 0, "F2", "1", "1", "0", "7~"), counted}, "2");
     PassRecorder recorder;
-    runGenerationPass(layout, {}, &recorder, {3});
+    runGenerationPass(layout, &recorder, {3});
     std::vector<std::string> printed;
     std::vector<std::int64_t> copies;
     for (const auto& f : recorder.fields) {
@@ -289,11 +288,11 @@ TEST(GenerationPass, CopyNumbersStartAtTheFirstCopy)
     // counts as 0.
     layout.rows[1].msg = "9223372036854775800";
     layout.copies = "1";
-    auto far = runGenerationPass(layout, {}, nullptr, {4});
+    auto far = runGenerationPass(layout, nullptr, {4});
     EXPECT_EQ(far.write_backs,
               (std::vector<WriteBack>{{1, WriteBack::Member::Msg, "9223372036854775807"}}));
-    EXPECT_EQ(runGenerationPass(layout, {}, nullptr, {-5}).print_info.flatten(),
-              runGenerationPass(layout, {}).print_info.flatten());
+    EXPECT_EQ(runGenerationPass(layout, nullptr, {-5}).print_info.flatten(),
+              runGenerationPass(layout).print_info.flatten());
 }
 
 TEST(GenerationPass, CopyCountAndItsBound)
@@ -307,7 +306,7 @@ TEST(GenerationPass, CopyCountAndItsBound)
                           {"0.5", 0}, {"1", 1}, {"1.5", 1}, {"2.9", 2}};
     for (const auto& c : cases) {
         TicketLayout layout = layoutWith({}, c.copies);
-        auto result = runGenerationPass(layout, {});
+        auto result = runGenerationPass(layout);
         EXPECT_EQ(result.copies_generated, c.generated) << c.copies;
         if (c.generated == 0) {
             EXPECT_EQ(result.hcode, "") << c.copies;
@@ -316,17 +315,9 @@ TEST(GenerationPass, CopyCountAndItsBound)
     }
 
     TicketLayout huge = layoutWith({}, "1000000000");
-    auto result = runGenerationPass(huge, {});
+    auto result = runGenerationPass(huge);
     EXPECT_EQ(result.copies_requested, 1000000000);
     EXPECT_EQ(result.copies_generated, generator::kMaxCopies);
-}
-
-TEST(GenerationPass, AddressColourFollowsTheSocket)
-{
-    TicketLayout layout;
-    EXPECT_EQ(runGenerationPass(layout, {true, "127.0.0.1"}).ip_address_colour, 0x00AAAAu);
-    EXPECT_EQ(runGenerationPass(layout, {true, ""}).ip_address_colour, 0xFF0000u);
-    EXPECT_EQ(runGenerationPass(layout, {false, "127.0.0.1"}).ip_address_colour, 0xFF0000u);
 }
 
 TEST(GenerationPass, RowEighteenNeverTakesPart)
@@ -336,7 +327,7 @@ TEST(GenerationPass, RowEighteenNeverTakesPart)
     layout.rows[18].inc = "1";
     layout.copies = "2";
     PassRecorder recorder;
-    auto result = runGenerationPass(layout, {}, &recorder);
+    auto result = runGenerationPass(layout, &recorder);
     EXPECT_EQ(result.print_info.flatten().find("ROW18"), std::string::npos);
     EXPECT_EQ(result.print_info.flatten().find("77"), std::string::npos);
     EXPECT_EQ(recorder.fields.size(), 2u * 18u);
@@ -361,7 +352,7 @@ TEST(GenerationPass, DemonstrationTicket)
         "<RU><RC640,1220><SD1>ROTATE 180"
         "<RC444,333><X3><NR><nP10>*12345678*"
         "<RC0,0><HW1,1><SD1><RC0,0><SD1><RC0,0><SD1><RC0,0><SD1><RC0,0><SD1><RC0,0><SD1>";
-    auto result = runGenerationPass(layout, {});
+    auto result = runGenerationPass(layout);
     EXPECT_EQ(result.hcode, expected);
     EXPECT_EQ(result.print_info.flatten(), expected + "<p>");
 }

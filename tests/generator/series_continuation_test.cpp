@@ -21,7 +21,7 @@ using model::TicketLayout;
 // What a repaint does to the layout: the write-backs it applies.
 void repaint(TicketLayout& layout)
 {
-    for (const WriteBack& w : repaintWriteBacks(runGenerationPass(layout, {}).write_backs)) {
+    for (const WriteBack& w : repaintWriteBacks(runGenerationPass(layout).write_backs)) {
         auto& row = layout.rows[w.index];
         (w.member == WriteBack::Member::Msg ? row.msg : row.height) = w.value;
     }
@@ -69,11 +69,11 @@ TEST(SeriesContinuation, RepaintsKeepTheMessageAndAJobContinuesTheSeries)
         layout.rows[0].inc = s.inc;
         layout.copies = s.copies;
 
-        const std::string firstJob = runGenerationPass(layout, {}).print_info.flatten();
+        const std::string firstJob = runGenerationPass(layout).print_info.flatten();
         for (int pass = 0; pass < 3; ++pass)
             repaint(layout);
         EXPECT_EQ(layout.rows[0].msg, s.after_repaints);
-        EXPECT_EQ(runGenerationPass(layout, {}).print_info.flatten(), firstJob)
+        EXPECT_EQ(runGenerationPass(layout).print_info.flatten(), firstJob)
             << "the job PRINT sends stays what the pane showed";
 
         applyMessages(layout, seriesAfterJob(layout, s.tickets_out));
@@ -89,7 +89,7 @@ TEST(SeriesContinuation, TheNextJobStartsWhereTheLastEnded)
     layout.copies = "3";
     applyMessages(layout, seriesAfterJob(layout, 3));
 
-    const std::string next = runGenerationPass(layout, {}).hcode;
+    const std::string next = runGenerationPass(layout).hcode;
     const auto at503 = next.find("<SD1>503");
     const auto at504 = next.find("<SD1>504");
     const auto at505 = next.find("<SD1>505");
@@ -113,7 +113,7 @@ TEST(SeriesContinuation, OnlyGeneratedRowsAreNumberedAndTheHeightWriteBackStays)
     EXPECT_EQ(seriesAfterJob(layout, 2),
               (std::vector<WriteBack>{{2, WriteBack::Member::Msg, "3"},
                                       {17, WriteBack::Member::Msg, "3"}}));
-    EXPECT_EQ(repaintWriteBacks(runGenerationPass(layout, {}).write_backs),
+    EXPECT_EQ(repaintWriteBacks(runGenerationPass(layout).write_backs),
               (std::vector<WriteBack>{{5, WriteBack::Member::Height, "1"}}));
 }
 

@@ -23,7 +23,7 @@ std::vector<std::string> linesAfterPlainRow(const std::vector<FieldRow>& rows)
     for (std::size_t i = 0; i < rows.size(); ++i)
         layout.rows[i + 1] = rows[i];
     PassRecorder recorder;
-    generator::runGenerationPass(layout, {}, &recorder);
+    generator::runGenerationPass(layout, &recorder);
     auto lines = recorder.lines();
     return {lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(rows.size())};
 }

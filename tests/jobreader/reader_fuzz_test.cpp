@@ -1,13 +1,13 @@
 #include "files/graphic_import.h"
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
+#include "mutator.h"
 #include "ticket_text.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -38,54 +38,34 @@ std::vector<std::string> seedJobs()
     }
     all.graphics[6] = files::importGraphic("BMP", readTestFile("strip.bmp")).data;
     all.graphics[7] = files::importGraphic("PCX", readTestFile("disc.pcx")).data;
-    return {generator::runGenerationPass(demo, {}).print_info.flatten(),
-            generator::runGenerationPass(all, {}).print_info.flatten()};
+    return {generator::runGenerationPass(demo).print_info.flatten(),
+            generator::runGenerationPass(all).print_info.flatten()};
 }
 
 // Damages a job the way a broken connection, a hand edit or a foreign sender would.
-class Mutator
+testsupport::Mutator jobMutator(std::uint32_t seed)
 {
-public:
-    explicit Mutator(std::uint32_t seed) : engine_(seed) {}
-
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : engine_() % n; }
-
-    void mutate(std::string& bytes)
-    {
-        static const char* kPieces[] = {
-            "<", ">",    "<p>",   "<G",       "<bmp><G", "<pcx><G9>", "*",    "^",
-            ":", "{",    "}",     "J",        "K",       "L",         "<f3>", "<RC",
-            ",", "<X0>", "<SD0>", "<HW0,99>", "<QR8>",   "<uP9>"};
-        const std::size_t at = below(bytes.size() + 1);
-        switch (below(6)) {
-        case 0: // flip a byte
-            if (at < bytes.size())
-                bytes[at] = static_cast<char>(engine_());
-            break;
-        case 1: // lose a stretch
-            bytes.erase(at, below(64));
-            break;
-        case 2: // cut short
-            bytes.resize(at);
-            break;
-        case 3: // repeat a stretch
-            bytes.insert(at, bytes.substr(below(bytes.size()), below(300)));
-            break;
-        case 4: // a command piece, or a number of any size
-            bytes.insert(at, below(3) ? kPieces[below(std::size(kPieces))]
-                                      : std::to_string(engine_() * std::uint64_t{engine_()}));
-            break;
-        default: // bytes of any value
-            for (std::size_t i = below(8); i > 0; --i)
-                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                             static_cast<char>(engine_()));
-            break;
-        }
-    }
-
-private:
-    std::mt19937 engine_;
-};
+    using testsupport::Mutator;
+    return Mutator(
+        seed,
+        {
+            Mutator::flipByte(),
+            Mutator::loseStretch(64),
+            Mutator::cutShort(),
+            Mutator::repeatStretch(300),
+            [](Mutator& random, std::string& bytes, std::size_t at) {
+                // a command piece, or a number of any size
+                static const char* kPieces[] = {
+                    "<", ">",    "<p>",   "<G",       "<bmp><G", "<pcx><G9>", "*",    "^",
+                    ":", "{",    "}",     "J",        "K",       "L",         "<f3>", "<RC",
+                    ",", "<X0>", "<SD0>", "<HW0,99>", "<QR8>",   "<uP9>"};
+                bytes.insert(at, random.below(3)
+                                     ? kPieces[random.below(std::size(kPieces))]
+                                     : std::to_string(random.any() * std::uint64_t{random.any()}));
+            },
+            Mutator::insertAnyBytes(8),
+        });
+}
 
 TEST(ReaderFuzz, DamagedJobsReadInAnyPiecesAsWholeWithinTheLimits)
 {
@@ -93,7 +73,7 @@ TEST(ReaderFuzz, DamagedJobsReadInAnyPiecesAsWholeWithinTheLimits)
     ReaderLimits limits;
     limits.instructions = 50;
     limits.warnings = 20;
-    Mutator mutator(20250101);
+    testsupport::Mutator mutator = jobMutator(20250101);
     for (int iteration = 0; iteration < 8000; ++iteration) {
         std::string job = seeds[mutator.below(seeds.size())];
         for (std::size_t m = 1 + mutator.below(8); m > 0; --m)
@@ -124,7 +104,7 @@ TEST(ReaderFuzz, DamagedJobsReadInAnyPiecesAsWholeWithinTheLimits)
 }
 
 // Every ticket of a job fed in pieces of random sizes, from one byte to several thousand.
-std::vector<Ticket> readInRandomPieces(std::string_view job, Mutator& random,
+std::vector<Ticket> readInRandomPieces(std::string_view job, testsupport::Mutator& random,
                                        const ReaderLimits& limits)
 {
     std::vector<Ticket> tickets;
@@ -144,7 +124,7 @@ std::vector<Ticket> readInRandomPieces(std::string_view job, Mutator& random,
 TEST(ReaderFuzz, RandomSplitsAtEveryLimitGiveTheTicketsOfTheWholeJob)
 {
     const std::vector<std::string> seeds = seedJobs();
-    Mutator random(20261213);
+    testsupport::Mutator random = jobMutator(20261213);
     for (int iteration = 0; iteration < 3000; ++iteration) {
         ReaderLimits limits;
         limits.ticket_bytes = 16 + random.below(3000);

@@ -57,6 +57,17 @@ TEST(BarcodeData, EachSymbologyTakesWhatItCanEncode)
     }
 }
 
+// A byte that begins no UTF-8 character is one character of its own: the lowercase letter
+// after it is still named, as the data merge names it.
+TEST(BarcodeData, AByteThatBeginsNoCharacterHidesNothingAfterIt)
+{
+    const model::FontEntry* entry = model::findFont("code39");
+    ASSERT_TRUE(entry != nullptr && entry->symbology != nullptr);
+    const auto problem = lint::barcodeDataProblem(entry->name, *entry->symbology, "A\xC3z");
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("\"\xC3\", \"z\""), std::string::npos) << *problem;
+}
+
 TEST(LayoutLint, FindingsAreDataWithTheirRowAndRule)
 {
     model::TicketLayout layout;

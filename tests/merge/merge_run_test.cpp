@@ -115,8 +115,7 @@ TEST(MergeRun, NumbersTheTicketsThroughTheWholeRun)
         firsts.push_back(run.firstCopy());
         EXPECT_EQ(run.layout().copies, std::to_string(run.copies()));
         EXPECT_EQ(run.layout().rows[2].msg, "fixed");
-        const auto pass =
-            generator::runGenerationPass(run.layout(), {}, nullptr, {run.firstCopy()});
+        const auto pass = generator::runGenerationPass(run.layout(), nullptr, {run.firstCopy()});
         const std::string job = pass.print_info.flatten();
         for (std::size_t at = job.find("<SD1>"); at != std::string::npos;
              at = job.find("<SD1>", at + 1)) {

@@ -3,6 +3,7 @@
 #include "model/field_text_limit.h"
 #include "model/slider_limits.h"
 #include "model/ticket_layout.h"
+#include "model/unicode_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,13 @@
 # folder's programs), the desktop entries, the AppStream file, the manual pages and the
 # shell completion.
 #
-#   package_test.sh SOURCE_DIR BUILD_DIR VERSION
+#   package_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
 
 source_dir=$1
 build_dir=$2
 version=$3
+programs=("${@:4}")
 data_dir=$source_dir/tests/files/data
 layout=$data_dir/demonstration_ticket.layout
 
@@ -69,7 +70,7 @@ dpkg-deb -x "$deb" "$root"
 installed_cli=$root/usr/bin/ombrel-cli
 built_cli=$build_dir/apps/ombrel-cli/ombrel-cli
 export QT_QPA_PLATFORM=offscreen
-for program in ombrel ombrel-printer ombrel-cli; do
+for program in "${programs[@]}"; do
     answer=$("$root/usr/bin/$program" --version 2>&1) || fail "$program --version failed"
     [ "$answer" = "$program $version" ] ||
         fail "unpacked $program --version says '$answer', not '$program $version'"
@@ -106,7 +107,7 @@ fi
 grep -q 'application/x-ombrel-layout:\*\.ombrel' "$root/usr/share/mime/globs" ||
     fail "layout files (*.ombrel) are not of type application/x-ombrel-layout"
 
-# Manual pages: each renders without a warning.
+# Manual pages: one for every program, each renders without a warning.
 pages=0
 for page in "$root"/usr/share/man/man1/*.1.gz; do
     pages=$((pages + 1))
@@ -116,7 +117,7 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
         fail "man -l $(basename "$page")"
     fi
 done
-[ "$pages" -eq 3 ] || fail "$pages manual pages, not 3"
+[ "$pages" -eq "${#programs[@]}" ] || fail "$pages manual pages, not ${#programs[@]}"
 
 # Shell completion: the commands and options a user's Tab offers.
 complete_words() { # FILE FUNCTION WORD...

@@ -26,7 +26,7 @@ QImage preview(const model::TicketLayout& layout, bool folding, std::int64_t* le
     QtPainterSurface surface(painter);
     CopyFoldingSurface folded(surface);
     PreviewRenderer renderer(folding ? static_cast<GraphicsSurface&>(folded) : surface, layout);
-    generator::runGenerationPass(layout, {}, &renderer);
+    generator::runGenerationPass(layout, &renderer);
     if (left_out != nullptr)
         *left_out = folded.copiesLeftOut();
     return image;

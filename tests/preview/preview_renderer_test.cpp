@@ -491,7 +491,7 @@ protected:
     void runPass()
     {
         PreviewRenderer renderer(surface, layout);
-        generator::runGenerationPass(layout, {}, &renderer);
+        generator::runGenerationPass(layout, &renderer);
     }
 };
 

@@ -192,7 +192,7 @@ TEST(QtPainterSurfaceTest, DemonstrationTicketInksItsFieldsInsideTheTicket)
         QPainter painter(&image);
         QtPainterSurface surface(painter);
         PreviewRenderer renderer(surface, layout);
-        generator::runGenerationPass(layout, {}, &renderer);
+        generator::runGenerationPass(layout, &renderer);
     }
 
     constexpr double dot = 0.5462068965517242;

@@ -41,7 +41,7 @@ QByteArray bytesOf(const model::PrintJob& job)
 
 model::PrintJob demonstrationJob()
 {
-    return generator::runGenerationPass(model::demonstrationTicketLayout(), {}).print_info;
+    return generator::runGenerationPass(model::demonstrationTicketLayout()).print_info;
 }
 
 // Two copies of the demonstration ticket with a BMP graphic in row 12 whose bytes hold 0
@@ -59,7 +59,7 @@ model::PrintJob graphicJob()
     layout.graphics[12] = files::makeGraphicData(
         files::GraphicFormat::Bmp,
         std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
-    return generator::runGenerationPass(layout, {}).print_info;
+    return generator::runGenerationPass(layout).print_info;
 }
 
 class PrintQueueTest : public test_support::CupsTest

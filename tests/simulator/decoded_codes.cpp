@@ -37,7 +37,7 @@ std::vector<DecodedCode> decodeCodes(const QImage& ticket, QRect part)
 
 std::string jobOf(const model::TicketLayout& layout)
 {
-    return generator::runGenerationPass(layout, {}).print_info.flatten();
+    return generator::runGenerationPass(layout).print_info.flatten();
 }
 
 std::string readTestFile(const char* name)

@@ -40,7 +40,7 @@ TEST(RoundTrip, ThePrinterLinkSendsTheDemonstrationJobAndOneTicketIsWritten)
     link.openTcp(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return link.isConnected(); }, kTimeoutMs));
     const model::PrintJob job =
-        generator::runGenerationPass(model::demonstrationTicketLayout(), {}).print_info;
+        generator::runGenerationPass(model::demonstrationTicketLayout()).print_info;
     link.send(job);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tickets.empty(); }, kTimeoutMs));
     link.flushAndClose();

@@ -40,6 +40,24 @@ TEST(CliCommandLine, EveryCommandAnswersHelp)
     EXPECT_TRUE(none.err.startsWith("Usage: ombrel-cli"));
 }
 
+// The overview lists every command with what it does, in columns, as it always has.
+TEST(CliCommandLine, OverviewListsEveryCommandWithWhatItDoes)
+{
+    EXPECT_TRUE(
+        runCli({"--help"})
+            .out.contains(
+                "for a layout file the window saved.\n\n"
+                "Commands:\n"
+                "  job      writes the print job (or its command text) to a file or standard "
+                "output\n"
+                "  send     sends the print job to a network printer and waits until it has taken "
+                "it\n"
+                "  preview  draws the window's preview into a PNG image\n"
+                "  render   draws the printed tickets as the printer simulator prints them\n"
+                "  lint     finds what will print wrong\n\n"
+                "job, send, preview and render print"));
+}
+
 TEST(CliCommandLine, AWrongCommandLineSaysWhatAndWhereToLook)
 {
     cli::test::Scratch scratch;

@@ -39,7 +39,7 @@ QByteArray demonstrationJob(const char* copies)
 {
     model::TicketLayout layout = model::demonstrationTicketLayout();
     layout.copies = copies;
-    return QByteArray::fromStdString(generator::runGenerationPass(layout, {}).print_info.flatten());
+    return QByteArray::fromStdString(generator::runGenerationPass(layout).print_info.flatten());
 }
 
 struct CommandLine
