@@ -138,7 +138,7 @@ bool previewDrawsAtThePlace(const model::TicketLayout& layout)
 {
     preview::RecordingSurface surface;
     preview::PreviewRenderer renderer(surface, layout);
-    generator::runGenerationPass(layout, {}, &renderer);
+    generator::runGenerationPass(layout, &renderer);
     std::vector<preview::RecordedCall> drawings = surface.drawings();
     if (drawings.empty())
         return false;
