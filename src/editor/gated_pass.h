@@ -9,6 +9,6 @@ namespace ombrel::editor {
 // leaves the command text and the job empty and draws nothing.
 generator::PassResult runGatedPass(const model::TicketLayout& layout,
                                    const generator::SocketState& socket, generator::PassSink* sink,
-                                   bool restoring);
+                                   bool restoring, const generator::PassOptions& options = {});
 
 } // namespace ombrel::editor
