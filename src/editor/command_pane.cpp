@@ -24,6 +24,8 @@ constexpr qreal kMargin = 4;
 constexpr std::size_t kMostLayouts = 512;
 // How often the whole text's UTF-16 positions are noted, in bytes.
 constexpr std::size_t kCheckpointBytes = 4096;
+// Room the text's memory may keep beyond twice a new text's size.
+constexpr std::size_t kKeptSpareBytes = 1 << 20;
 
 using model::isUtf8Continuation;
 using model::utf16UnitsBegunBy;
@@ -80,6 +82,29 @@ CommandPane::~CommandPane() = default;
 void CommandPane::showCommandText(std::string text, std::vector<std::size_t> copy_starts)
 {
     text_ = std::move(text);
+    showNewText(std::move(copy_starts));
+}
+
+void CommandPane::showCommandText(std::string_view text, std::size_t last_copy, std::size_t repeats,
+                                  std::vector<std::size_t> copy_starts)
+{
+    const std::string_view copy = text.substr(std::min(last_copy, text.size()));
+    const std::size_t size = text.size() + copy.size() * repeats;
+    // The memory of a far longer text than this one is given back. A longer text gets some
+    // room to spare, so that typing and deleting a character keep the same memory.
+    if (text_.capacity() < size || text_.capacity() > 2 * size + kKeptSpareBytes) {
+        text_ = std::string();
+        text_.reserve(size + size / 8);
+    }
+    text_.clear();
+    text_.append(text);
+    for (std::size_t n = 0; n < repeats; ++n)
+        text_.append(copy);
+    showNewText(std::move(copy_starts));
+}
+
+void CommandPane::showNewText(std::vector<std::size_t> copy_starts)
+{
     copy_starts_ = std::move(copy_starts);
     cursor_ = anchor_ = 0;
     top_ = {};

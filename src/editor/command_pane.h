@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // Shows a new command text; copy_starts are the byte offsets where copies after the
     // first begin, ascending. The view goes back to the start, the undo history is cleared.
     void showCommandText(std::string text, std::vector<std::size_t> copy_starts);
+    // The same for a command text whose last copy, `text` from `last_copy` to its end,
+    // repeats `repeats` more times. The new text is written where the old one was, so that
+    // the pane never holds the two at once.
+    void showCommandText(std::string_view text, std::size_t last_copy, std::size_t repeats,
+                         std::vector<std::size_t> copy_starts);
 
     // The text as the pane holds it, the user's edits included: UTF-8, and as a QString.
     const std::string& text() const { return text_; }
@@ -107,6 +113,8 @@ private:
         std::string removed;
         std::string inserted;
     };
+
+    void showNewText(std::vector<std::size_t> copy_starts);
 
     PaneParagraphs paragraphs() const { return {text_, copy_starts_}; }
     Laid& laidOut(const PaneParagraphs::Paragraph& paragraph);

@@ -50,9 +50,11 @@ std::size_t PaneParagraphs::runEnd(std::size_t run_start) const
     const auto copy = std::upper_bound(copy_starts_.begin(), copy_starts_.end(), run_start);
     if (copy != copy_starts_.end())
         end = std::min(end, *copy);
-    const std::size_t line_break = text_.find('\n', run_start);
+    // Only up to the next copy: a text of many copies without a line break is not read to
+    // its end.
+    const std::size_t line_break = text_.substr(0, end).find('\n', run_start);
     if (line_break != std::string_view::npos)
-        end = std::min(end, line_break);
+        end = line_break;
     return end;
 }
 

@@ -21,6 +21,11 @@ void CopyStartRecorder::drawField(const generator::FieldDrawing& field)
         preview_->drawField(field);
 }
 
+bool CopyStartRecorder::leaveOutRepeats(std::int64_t copies)
+{
+    return preview_ != nullptr && preview_->leaveOutRepeats(copies);
+}
+
 void CopyStartRecorder::drawOutline()
 {
     if (preview_)

@@ -19,6 +19,7 @@ public:
     void beginPass() override;
     void drawField(const generator::FieldDrawing& field) override;
     void drawOutline() override;
+    bool leaveOutRepeats(std::int64_t copies) override;
 
     // Offsets into the command text, ascending.
     const std::vector<std::size_t>& copyStarts() const { return copyStarts_; }

@@ -134,7 +134,7 @@ std::optional<MergedRecord> DataMergeSource::record(const model::TicketLayout& l
         for (const merge::DataError& problem : run.problems())
             record.problems << errorText(problem);
         record.job =
-            generator::runGenerationPass(run.layout(), {}, nullptr, {run.firstCopy()}).print_info;
+            generator::runGenerationPass(run.layout(), nullptr, {run.firstCopy()}).print_info;
         record.findings = lint::lintLayout(run.layout(), run.firstCopy());
         return record;
     } catch (const merge::DataError&) {
@@ -157,8 +157,7 @@ MergedJob DataMergeSource::job(const model::TicketLayout& layout,
                 return merged;
             }
             merged.job.append(
-                generator::runGenerationPass(run.layout(), {}, nullptr, {run.firstCopy()})
-                    .print_info);
+                generator::runGenerationPass(run.layout(), nullptr, {run.firstCopy()}).print_info);
         }
         merged.records = run.records();
     } catch (const merge::DataError& error) {

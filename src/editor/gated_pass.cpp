@@ -3,10 +3,10 @@
 namespace ombrel::editor {
 
 generator::PassResult runGatedPass(const model::TicketLayout& layout, generator::PassSink* sink,
-                                   bool restoring)
+                                   bool restoring, const generator::PassOptions& options)
 {
     if (!restoring)
-        return generator::runGenerationPass(layout, sink);
+        return generator::runGenerationPass(layout, sink, options);
     return {};
 }
 

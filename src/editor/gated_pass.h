@@ -8,6 +8,6 @@ namespace ombrel::editor {
 // the layout is half old and half new: the pass then leaves the command text and the job
 // empty and draws nothing.
 generator::PassResult runGatedPass(const model::TicketLayout& layout, generator::PassSink* sink,
-                                   bool restoring);
+                                   bool restoring, const generator::PassOptions& options = {});
 
 } // namespace ombrel::editor

@@ -110,7 +110,10 @@ void MainWindow::runPass()
             preview::CopyFoldingSurface folding(drawing);
             preview::PreviewRenderer renderer(folding, layout_);
             CopyStartRecorder recorder(&renderer);
-            result = runGatedPass(layout_, &recorder, restoring_.held());
+            // Copies that repeat the one before come back as a count: the pane writes their
+            // text out, and the job sends their bytes as it goes.
+            result = runGatedPass(layout_, &recorder, restoring_.held(),
+                                  {.fold_command_text_repeats = true});
             copy_starts = recorder.copyStarts();
         } catch (const std::exception&) {
             // Out of memory on an enormous job: show nothing rather than end the program.
@@ -119,7 +122,7 @@ void MainWindow::runPass()
         }
         print_job_ = std::move(result.print_info);
         applyWriteBacks(generator::repaintWriteBacks(result.write_backs));
-        showCommandText(std::move(result.hcode), std::move(copy_starts));
+        showCommandText(result, std::move(copy_starts));
         setAddressColour(printerAddressColour());
         showCopiesBound(result.copies_requested, result.copies_generated);
         showPassFindings(passed);
@@ -146,9 +149,16 @@ void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& write_
     }
 }
 
-void MainWindow::showCommandText(std::string hcode, std::vector<std::size_t> copy_starts)
+void MainWindow::showCommandText(const generator::PassResult& result,
+                                 std::vector<std::size_t> copy_starts)
 {
-    widgets_.command_pane->showCommandText(std::move(hcode), std::move(copy_starts));
+    const std::size_t copy = result.hcode.size() - result.hcode_last_copy;
+    const auto repeats = static_cast<std::size_t>(result.hcode_repeats);
+    copy_starts.reserve(copy_starts.size() + repeats);
+    for (std::size_t n = 0; n < repeats; ++n)
+        copy_starts.push_back(result.hcode.size() + n * copy);
+    widgets_.command_pane->showCommandText(result.hcode, result.hcode_last_copy, repeats,
+                                           std::move(copy_starts));
 }
 
 void MainWindow::showCopiesBound(std::int64_t requested, std::int64_t generated)

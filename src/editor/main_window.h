@@ -115,7 +115,7 @@ private:
     // Generation pass (main_window.cpp).
     void runPass();
     void applyWriteBacks(const std::vector<generator::WriteBack>& write_backs);
-    void showCommandText(std::string hcode, std::vector<std::size_t> copy_starts);
+    void showCommandText(const generator::PassResult& result, std::vector<std::size_t> copy_starts);
     void showCopiesBound(std::int64_t requested, std::int64_t generated);
     void setAddressColour(std::uint32_t rgb);
     // Puts a message on the status line.

@@ -64,8 +64,9 @@ struct PreparedRow
 class Pass
 {
 public:
-    Pass(const model::TicketLayout& layout, PassResult& result, PassSink* sink)
-        : layout_(layout), result_(result), sink_(sink)
+    Pass(const model::TicketLayout& layout, PassResult& result, PassSink* sink,
+         const PassOptions& options)
+        : layout_(layout), result_(result), sink_(sink), options_(options)
     {
         std::copy_n(layout.rows.begin(), model::kGeneratedRowCount, rows_.begin());
     }
@@ -74,18 +75,31 @@ public:
     {
         if (copies <= 0)
             return;
-        for (int x = 0; x < model::kGeneratedRowCount; ++x)
+        // Without counters and increments every copy prints the same texts. The state a
+        // copy leaves for the next one is then the same after every copy, so from the
+        // second copy on each copy repeats the one before it byte for byte.
+        bool copies_repeat = true;
+        for (int x = 0; x < model::kGeneratedRowCount; ++x) {
             prepareRow(x);
+            copies_repeat = copies_repeat && !prepared_[x].counter && !prepared_[x].increments;
+        }
         first_copy_ = first_copy;
         for (std::int64_t n = 0; n < copies; ++n) {
+            if (n >= 2 && copies_repeat &&
+                (sink_ == nullptr || sink_->leaveOutRepeats(copies - n))) {
+                repeatLastCopy(copies - n);
+                return;
+            }
             const std::int64_t k = model::saturatingAdd(first_copy, n);
+            last_copy_ = result_.hcode.size();
             for (int x = 0; x < model::kGeneratedRowCount; ++x)
                 generateField(x, k);
             result_.print_info.endTicket();
             state_.startCopy();
-            if (n == 0)
+            if (n == 0 && !copies_repeat)
                 reserveForCopies(copies);
         }
+        result_.hcode_last_copy = last_copy_;
     }
 
     void collectWriteBacks()
@@ -141,6 +155,23 @@ private:
         p.counter_base = model::numericValue(row.msg);
         p.increments = model::numericValue(row.inc) != 0;
         p.increment = model::integerValue(row.inc);
+    }
+
+    // The last copy again, `times` over: the job holds it once, and the command text too
+    // when the caller asked for that.
+    void repeatLastCopy(std::int64_t times)
+    {
+        result_.print_info.repeatLastTicket(static_cast<std::size_t>(times));
+        result_.hcode_last_copy = last_copy_;
+        if (options_.fold_command_text_repeats) {
+            result_.hcode_repeats = times;
+            return;
+        }
+        const std::string copy = result_.hcode.substr(last_copy_);
+        result_.hcode.reserve(result_.hcode.size() + copy.size() * static_cast<std::size_t>(times));
+        for (std::int64_t n = 0; n < times; ++n)
+            result_.hcode.append(copy);
+        result_.hcode_last_copy = result_.hcode.size() - copy.size();
     }
 
     // After the first copy the size of the rest is known closely enough: reserving it
@@ -251,12 +282,14 @@ private:
     const model::TicketLayout& layout_;
     PassResult& result_;
     PassSink* sink_;
+    const PassOptions& options_;
     GeneratorState state_;
     std::array<FieldRow, model::kGeneratedRowCount> rows_;
     std::array<PreparedRow, model::kGeneratedRowCount> prepared_;
     std::array<bool, model::kGeneratedRowCount> msgWritten_{};
     std::array<bool, model::kGeneratedRowCount> heightWritten_{};
     std::int64_t first_copy_ = 0;
+    std::size_t last_copy_ = 0; // where the last copy's command text begins
     std::string msgBefore_;
     std::string printed_;
     std::string line_;
@@ -273,6 +306,18 @@ std::int64_t requestedCopies(std::string_view copies)
     return model::saturatingAdd(model::truncateToInteger(std::floor(n - 1)), 1);
 }
 
+std::string unfoldedCommandText(const PassResult& result)
+{
+    const std::string_view copy = std::string_view(result.hcode).substr(result.hcode_last_copy);
+    std::string text;
+    text.reserve(result.hcode.size() +
+                 copy.size() * static_cast<std::size_t>(result.hcode_repeats));
+    text.append(result.hcode);
+    for (std::int64_t n = 0; n < result.hcode_repeats; ++n)
+        text.append(copy);
+    return text;
+}
+
 PassResult runGenerationPass(const model::TicketLayout& layout, PassSink* sink,
                              const PassOptions& options)
 {
@@ -282,7 +327,7 @@ PassResult runGenerationPass(const model::TicketLayout& layout, PassSink* sink,
 
     if (sink != nullptr)
         sink->beginPass();
-    Pass pass(layout, result, sink);
+    Pass pass(layout, result, sink, options);
     pass.run(result.copies_generated, std::max<std::int64_t>(options.first_copy, 0));
     pass.collectWriteBacks();
     if (sink != nullptr)

@@ -20,6 +20,10 @@ struct PassOptions
     // first_copy + 1, and so on. A pass that starts at copy c prints what copies c, c + 1,
     // ... of one long pass would print.
     std::int64_t first_copy = 0;
+    // Copies that repeat the copy before them byte for byte are left out of hcode: its last
+    // copy stands for them (PassResult::hcode_repeats). For a caller that keeps the text in
+    // a store of its own, which it fills without building the whole text twice.
+    bool fold_command_text_repeats = false;
 };
 
 // One pass builds at most this many copies, so that a mistyped copy count cannot freeze
@@ -64,6 +68,15 @@ public:
     virtual void beginPass() {}
     virtual void drawField(const FieldDrawing& field) = 0;
     virtual void drawOutline() = 0;
+    // Offered between copies when each of the `copies` copies still to come will hand over
+    // the same fields as the last one (a ticket without counters or increments): true when
+    // drawing them would change nothing, so that the pass leaves their drawing calls out.
+    // A sink that wants every copy drawn says false.
+    virtual bool leaveOutRepeats(std::int64_t copies)
+    {
+        (void)copies;
+        return false;
+    }
 };
 
 struct PassResult
@@ -75,7 +88,14 @@ struct PassResult
     std::vector<WriteBack> write_backs;
     std::int64_t copies_requested = 0; // the copy count the layout asks for
     std::int64_t copies_generated = 0; // what the pass built (kMaxCopies at most)
+    // With PassOptions::fold_command_text_repeats: hcode from hcode_last_copy to its end,
+    // the command text of one copy, stands for hcode_repeats more copies after it.
+    std::size_t hcode_last_copy = 0;
+    std::int64_t hcode_repeats = 0;
 };
+
+// The whole command text of a pass made with PassOptions::fold_command_text_repeats.
+std::string unfoldedCommandText(const PassResult& result);
 
 // The number of copies a copies text asks for: the number it begins with, fraction dropped,
 // 0 below 1. A pass builds at most kMaxCopies of them.

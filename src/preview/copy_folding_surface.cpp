@@ -171,6 +171,15 @@ void CopyFoldingSurface::finishCopy()
     previous_ = std::move(current_);
 }
 
+bool CopyFoldingSurface::leaveOutRepeats(std::int64_t copies)
+{
+    finishCopy();
+    in_copy_ = false;
+    if (repeating_)
+        left_out_ += copies;
+    return repeating_;
+}
+
 void CopyFoldingSurface::endCopies()
 {
     finishCopy();

@@ -37,6 +37,9 @@ public:
 
     void beginCopy(std::int64_t copy) override;
     void endCopies() override;
+    // True once the last copy repeated the one before it and changed nothing: this surface
+    // would leave out every copy that repeats it, and counts them as left out.
+    bool leaveOutRepeats(std::int64_t copies) override;
     bool changedSinceLastAsked() override { return target_.changedSinceLastAsked(); }
 
     // Copies left out so far.

@@ -35,6 +35,13 @@ public:
     // ended. A surface may use it to save work; what it draws must come out the same.
     virtual void beginCopy(std::int64_t copy) { (void)copy; }
     virtual void endCopies() {}
+    // Offered between copies: true when each of `copies` copies that repeat the last one
+    // call for call would change no pixel, so that the caller leaves them out.
+    virtual bool leaveOutRepeats(std::int64_t copies)
+    {
+        (void)copies;
+        return false;
+    }
 
     // While tracking is on, whether anything drawn since the last call changed a pixel. A
     // surface that cannot tell, or does not track, says true. Tracking may cost time.

@@ -334,6 +334,13 @@ void PreviewRenderer::drawPlaceholder(const generator::FieldDrawing& field,
     }
 }
 
+// The fields of a copy are drawn from what the pass hands over and the state the copy before
+// left; a copy that repeats the last one draws the same calls.
+bool PreviewRenderer::leaveOutRepeats(std::int64_t copies)
+{
+    return surface_.leaveOutRepeats(copies);
+}
+
 // Red, pen 5, at scale 1 by 1, in whatever transparency the last placeholder left.
 void PreviewRenderer::drawOutline()
 {

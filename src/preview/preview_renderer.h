@@ -35,6 +35,7 @@ public:
     void beginPass() override;
     void drawField(const generator::FieldDrawing& field) override;
     void drawOutline() override;
+    bool leaveOutRepeats(std::int64_t copies) override;
 
 private:
     struct RowFacts;

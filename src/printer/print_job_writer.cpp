@@ -118,14 +118,19 @@ void PrintJobWriter::pump()
         const qint64 room = kQueuedBytes - socket_.bytesToWrite();
         if (room <= 0)
             break;
-        const auto& pieces = jobs_[writing_].job.pieces();
-        if (piece_ == pieces.size()) {
+        const model::PrintJob& job = jobs_[writing_].job;
+        if (piece_ == job.chunkCount()) {
             ++writing_;
             piece_ = 0;
             offset_ = 0;
             continue;
         }
-        const std::string_view chunk = model::PrintJob::chunk(pieces[piece_]);
+        const std::string_view chunk = job.chunkAt(piece_);
+        if (offset_ == chunk.size()) {
+            ++piece_;
+            offset_ = 0;
+            continue;
+        }
         const qint64 length =
             std::min({static_cast<qint64>(chunk.size() - offset_), room, kSliceBytes});
         const qint64 written = socket_.write(chunk.data() + offset_, length);

@@ -87,7 +87,7 @@ private:
     QAbstractSocket& socket_;
     std::deque<JobInHand> jobs_;
     std::size_t writing_ = 0; // the job being handed over: an index into jobs_
-    std::size_t piece_ = 0;   // its piece that goes out next
+    std::size_t piece_ = 0;   // its chunk that goes out next
     std::size_t offset_ = 0;  // bytes of that piece already handed over
     // The connection's stream: bytes handed to the socket, on the wire (at most what the
     // printer has), and acknowledged by the printer's end.

@@ -373,8 +373,8 @@ bool sendDocument(CupsConnection& connection, const QByteArray& queue, const QBy
     bool sent = cupsStartDocument(connection.http(), queue.constData(), report.job_id,
                                   title.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
     for (NextPart made = NextPart::Made; sent && made == NextPart::Made;) {
-        for (const model::PrintJob::Piece& piece : part.pieces()) {
-            const std::string_view bytes = model::PrintJob::chunk(piece);
+        for (std::size_t chunk = 0; chunk < part.chunkCount(); ++chunk) {
+            const std::string_view bytes = part.chunkAt(chunk);
             for (std::size_t at = 0; sent && at < bytes.size(); at += kSliceBytes) {
                 const std::size_t length = std::min(kSliceBytes, bytes.size() - at);
                 sent = !connection.cancelled() &&

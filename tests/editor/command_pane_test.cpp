@@ -59,6 +59,29 @@ TEST_F(EditorWindowTest, CopyingThePaneGivesTheCommandText)
     }
 }
 
+// At many copies the pass hands the pane the copies that repeat as a count; the pane shows
+// the whole command text all the same, every copy on a line of its own, whether the copies
+// grow or shrink from one pass to the next.
+TEST_F(EditorWindowTest, ThePaneShowsEveryCopyOfManyCopies)
+{
+    auto* pane = find<CommandPane>("hcode");
+    find<QLineEdit>("msg3")->setText("SEAT");
+    const char* const counts[] = {"1000", "2", "50000", "1", "3000"};
+    for (std::size_t c = 0; c < std::size(counts); ++c) {
+        find<QLineEdit>("copies")->setText(counts[c]);
+        find<QLineEdit>("msg3")->setText(c % 2 == 0 ? "SEATS" : "SEAT");
+        const generator::PassResult pass = generator::runGenerationPass(window->layout(), {});
+        EXPECT_TRUE(pane->text() == pass.hcode) << counts[c] << " copies";
+        if (pass.copies_generated > 3000)
+            continue; // the lines of so many copies are shown as the others are
+        const QStringList lines = pane->shownText().split('\n');
+        ASSERT_EQ(lines.size(), pass.copies_generated) << counts[c] << " copies";
+        EXPECT_TRUE(lines.join(QString()) == QString::fromStdString(pass.hcode))
+            << counts[c] << " copies";
+        EXPECT_TRUE(lines.back() == lines.front()) << counts[c] << " copies: the last copy";
+    }
+}
+
 // A line break the user types into the pane is the user's own and is copied.
 TEST_F(EditorWindowTest, ABreakTypedIntoThePaneIsCopied)
 {

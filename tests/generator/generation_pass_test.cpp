@@ -13,6 +13,7 @@ namespace {
 
 using namespace ombrel;
 using generator::runGenerationPass;
+using generator::unfoldedCommandText;
 using generator::WriteBack;
 using generator::testing::field;
 using generator::testing::PassRecorder;
@@ -355,6 +356,102 @@ TEST(GenerationPass, DemonstrationTicket)
     auto result = runGenerationPass(layout);
     EXPECT_EQ(result.hcode, expected);
     EXPECT_EQ(result.print_info.flatten(), expected + "<p>");
+}
+
+// Copies that repeat the one before come out of the pass as a count: the job holds the
+// last copy once, and with fold_command_text_repeats the command text does too. Read out,
+// they are the very bytes and text of every copy written out, which a sink that takes every
+// drawing call gets. A sink that takes the offer to leave repeats out gets no call for them.
+TEST(GenerationPass, RepeatedCopiesComeOutAsTheCopiesWrittenOut)
+{
+    TicketLayout graphic = layoutWith({field(5, 6, "BMP", "1", "1", "+90", "")}, "5");
+    graphic.graphics[0] = model::SharedBytes(std::string("<bmp><G5>\r\0\x90\nZ", 14));
+    // Row 0 has no font of its own: it repeats the font piece the copy before left.
+    const TicketLayout carried = layoutWith(
+        {field(1, 1, "X", "1", "1", "0", "A"), field(2, 2, "F3", "1", "1", "0", "B")}, "4");
+    TicketLayout counting = model::demonstrationTicketLayout();
+    counting.rows[0].msg = "7~";
+    counting.copies = "4";
+    TicketLayout increasing = model::demonstrationTicketLayout();
+    increasing.rows[1].msg = "5";
+    increasing.rows[1].inc = "2";
+    increasing.copies = "4";
+    const auto demonstration = [](const char* copies) {
+        TicketLayout layout = model::demonstrationTicketLayout();
+        layout.copies = copies;
+        return layout;
+    };
+    struct Case
+    {
+        const char* name;
+        TicketLayout layout;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"demonstration, 1 copy", demonstration("1"), false},
+        {"demonstration, 2 copies", demonstration("2"), false},
+        {"demonstration, 3 copies", demonstration("3"), true},
+        {"demonstration, 1,000 copies", demonstration("1000"), true},
+        {"graphic row, 5 copies", graphic, true},
+        {"font piece carried into the next copy, 4 copies", carried, true},
+        {"counter, 4 copies", counting, false},
+        {"increment, 4 copies", increasing, false},
+    };
+    // Takes every drawing call, and leaves repeats out when asked to.
+    struct Sink : PassRecorder
+    {
+        bool leave_out = false;
+        std::int64_t offered = 0;
+        bool leaveOutRepeats(std::int64_t copies) override
+        {
+            offered = copies;
+            return leave_out;
+        }
+    };
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& test = cases[c];
+        SCOPED_TRACE(test.name);
+        Sink every_copy;
+        const auto written = runGenerationPass(test.layout, &every_copy);
+        const std::string job = written.print_info.flatten();
+        const auto copies = static_cast<std::size_t>(written.copies_generated);
+        EXPECT_EQ(written.print_info.ticketCount(), copies) << "case " << c;
+
+        Sink leaving_out;
+        leaving_out.leave_out = true;
+        const auto folded =
+            runGenerationPass(test.layout, &leaving_out, {.fold_command_text_repeats = true});
+        const auto alone = runGenerationPass(test.layout);
+        for (const auto* pass : {&folded, &alone}) {
+            EXPECT_EQ(pass->print_info.flatten(), job) << "case " << c;
+            EXPECT_EQ(pass->print_info.ticketCount(), copies) << "case " << c;
+            EXPECT_EQ(pass->write_backs, written.write_backs) << "case " << c;
+            for (std::size_t k = 0; k < copies; k += k < 4 ? 1 : 331)
+                EXPECT_EQ(pass->print_info.ticketBytes(k), written.print_info.ticketBytes(k))
+                    << "case " << c << ", ticket " << k;
+        }
+        EXPECT_EQ(alone.hcode, written.hcode) << "case " << c;
+        EXPECT_EQ(unfoldedCommandText(folded), written.hcode) << "case " << c;
+        EXPECT_EQ(folded.hcode_repeats > 0, test.repeats) << "case " << c;
+        for (const auto* pass : {&folded, &alone}) {
+            // The job holds the bytes of the first two copies; the rest repeat the second.
+            std::size_t held = 0;
+            for (const auto& piece : pass->print_info.pieces())
+                held += model::PrintJob::chunk(piece).size();
+            const std::size_t two =
+                written.print_info.ticketBytes(0).size() + written.print_info.ticketBytes(1).size();
+            EXPECT_EQ(held, test.repeats ? two : job.size()) << "case " << c;
+        }
+
+        // The drawing calls: every copy's, or those of the first two copies when the sink
+        // takes the offer to leave the rest out.
+        EXPECT_EQ(every_copy.fields.size(), copies * 18) << "case " << c;
+        const std::size_t drawn = test.repeats ? 2 : copies;
+        EXPECT_EQ(leaving_out.fields.size(), drawn * 18) << "case " << c;
+        EXPECT_EQ(leaving_out.offered, test.repeats ? static_cast<std::int64_t>(copies) - 2 : 0)
+            << "case " << c;
+        EXPECT_EQ(leaving_out.outlines, 1) << "case " << c;
+    }
 }
 
 } // namespace

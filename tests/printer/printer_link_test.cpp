@@ -222,6 +222,59 @@ TEST(PrinterLink, HangUpMidJobIsReportedCutAndTheNextConnectionWorks)
     EXPECT_EQ(printer.connections(), 2);
 }
 
+// A job whose last ticket repeats holds it once: it goes out as the tickets written out
+// would, whole, and a printer that hangs up part-way has the cut counted in whole tickets.
+TEST(PrinterLink, RepeatedTicketsGoOutAsWrittenOutAndACutCountsThem)
+{
+    for (const qint64 hang_up_after : {qint64(-1), qint64(1 << 20)}) {
+        SCOPED_TRACE(hang_up_after < 0 ? "whole" : "hang-up");
+        LoopbackPrinter::Behaviour behaviour;
+        behaviour.hang_up_after = hang_up_after;
+        LoopbackPrinter printer(behaviour);
+        PrinterLink link(QStringLiteral("127.0.0.1"), nullptr, printer.port());
+        link.openTcp(QString());
+        ASSERT_TRUE(waitUntilConnected(link));
+        QSignalSpy finished(&link, &PrintRoute::finished);
+
+        model::PrintJob job;
+        job.appendText("<RC10,20><F2>First");
+        job.endTicket();
+        job.appendText("<RC10,20><F2>" + std::string(990, 'R'));
+        job.endTicket();
+        // A cut needs more than the socket's buffer takes at once.
+        const int repeats = hang_up_after < 0 ? 3000 : 60000;
+        job.repeatLastTicket(repeats);
+        const QByteArray expected = bytesOf(job);
+        link.send(job);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kTimeoutMs));
+        const auto outcome = finished.first().first().value<JobOutcome>();
+        EXPECT_EQ(outcome.tickets_total, repeats + 2);
+        EXPECT_EQ(outcome.bytes_total, expected.size());
+        EXPECT_TRUE(expected.startsWith(printer.received()));
+        if (hang_up_after < 0) {
+            EXPECT_EQ(outcome.result, JobOutcome::Result::Delivered);
+            EXPECT_TRUE(printer.received() == expected);
+        } else {
+            EXPECT_EQ(outcome.result, JobOutcome::Result::Cut);
+            EXPECT_GE(outcome.bytes_sent, printer.received().size()) << "an upper bound";
+            EXPECT_LT(outcome.bytes_sent, outcome.bytes_total);
+            model::PrintJob written;
+            written.appendText("<RC10,20><F2>First");
+            written.endTicket();
+            for (int copy = 0; copy <= repeats; ++copy) {
+                written.appendText("<RC10,20><F2>" + std::string(990, 'R'));
+                written.endTicket();
+            }
+            EXPECT_EQ(outcome.tickets_sent, static_cast<qint64>(written.ticketsWithin(
+                                                static_cast<std::size_t>(outcome.bytes_sent))));
+            EXPECT_TRUE(outcome.message.startsWith(
+                "The connection to the printer ended during the job: at most "))
+                << outcome.message.toStdString();
+        }
+    }
+}
+
 // A printer that stops reading for a while: the job stalls, moves again, and arrives whole.
 // One that never reads again stalls for good; giving up on it stops the job.
 TEST(PrinterLink, StalledPrinterIsReportedAndAJobCanBeGivenUpOn)
