@@ -1,8 +1,13 @@
 // The simulated printer: reading and drawing the demonstration ticket at both resolutions,
-// writing its PNG file, and a 10,000-copy job received over loopback and drawn ticket by
-// ticket, with throughput and the process's peak resident memory.
+// writing its PNG file, a 10,000-copy job received over loopback and drawn ticket by
+// ticket, with throughput and the process's peak resident memory, and 10,000 copies of the
+// demonstration ticket printed to files as `ombrel-printer --render JOB --out DIR` prints them
+// (tickets a second and the size of a ticket's PNG).
 //
-//     build/bench/printer_simulator_bench
+//     taskset -c 0 build/bench/printer_simulator_bench
+//
+// The files go to $OMBREL_BENCH_DIR when it is set (a memory file system such as /dev/shm
+// measures the printer rather than the disk's flushes), else to a temporary folder.
 #include "files/graphic_import.h"
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
@@ -12,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -69,6 +75,47 @@ void BM_WriteTicketPng(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WriteTicketPng)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// What `ombrel-printer --render` does with a job of 10,000 copies of the demonstration
+// ticket: read, draw and write each ticket as its own PNG file.
+void BM_RenderDemonstrationToFiles(benchmark::State& state)
+{
+    model::TicketLayout layout = model::demonstrationTicketLayout();
+    layout.copies = std::to_string(kCopies);
+    const std::string job = generator::runGenerationPass(layout, {}).print_info.flatten();
+    const QString base = qEnvironmentVariable("OMBREL_BENCH_DIR");
+    std::int64_t tickets = 0;
+    qint64 png_bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir(base.isEmpty()
+                              ? QDir::tempPath() + QStringLiteral("/printer-bench-XXXXXX")
+                              : base + QStringLiteral("/printer-bench-XXXXXX"));
+        simulator::TicketFiles files{QDir(dir.path())};
+        QString error;
+        if (!dir.isValid() || !files.prepare(error)) {
+            state.SkipWithError("no folder for the tickets");
+            break;
+        }
+        state.ResumeTiming();
+        simulator::TicketPrinter printer(simulator::PrinterSettings{},
+                                         [&](simulator::RenderedTicket&& ticket) {
+                                             if (!files.write(ticket, error))
+                                                 state.SkipWithError(qPrintable(error));
+                                             ++tickets;
+                                         });
+        printer.feed(job);
+        printer.finish();
+        state.PauseTiming();
+        png_bytes =
+            QFileInfo(QDir(dir.path()).filePath(QStringLiteral("ticket-000001.png"))).size();
+        state.ResumeTiming();
+    }
+    state.counters["tickets_per_s"] =
+        benchmark::Counter(static_cast<double>(tickets), benchmark::Counter::kIsRate);
+    state.counters["png_bytes"] = static_cast<double>(png_bytes);
+}
+BENCHMARK(BM_RenderDemonstrationToFiles)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The demonstration ticket with a numbered code 128 and a PCX graphic, 10,000 copies: a
 // job of some 20 MB, sent from another thread as a printer's sender would.

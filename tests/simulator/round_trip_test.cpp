@@ -3,6 +3,7 @@
 #include "model/demonstration_ticket.h"
 #include "printer/printer_link.h"
 #include "simulator/ticket_files.h"
+#include "simulator/ticket_printer.h"
 #include "simulator/ticket_server.h"
 
 #include <QSignalSpy>
@@ -199,6 +200,29 @@ TEST(TicketFiles, NumbersGoOnFromTheHighestTicketAlreadyInTheFolder)
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->endsWith("ticket-000042.png")) << path->toStdString();
     EXPECT_EQ(ticketLine(*path, ticket), *path + " 10x10 0 warnings");
+}
+
+// A ticket's PNG is compressed (it was once stored whole, some 100 KB a ticket) and holds
+// every dot of the ticket, black on white.
+TEST(TicketFiles, APngIsCompressedAndHoldsEveryDot)
+{
+    for (const int dpi : {200, 300}) {
+        PrinterSettings settings;
+        settings.dpi = dpi;
+        const std::vector<RenderedTicket> tickets =
+            printJob(generator::runGenerationPass(model::demonstrationTicketLayout(), {})
+                         .print_info.flatten(),
+                     settings);
+        ASSERT_EQ(tickets.size(), 1u) << dpi;
+        const std::string png = ticketPng(tickets[0]);
+        EXPECT_LT(png.size(), dpi == 200 ? 10000u : 20000u) << dpi;
+        const QImage read = QImage::fromData(QByteArray::fromStdString(png), "PNG");
+        const QImage dots =
+            tickets[0].image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+                  dots.convertToFormat(QImage::Format_RGB32))
+            << dpi;
+    }
 }
 
 } // namespace
