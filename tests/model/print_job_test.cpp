@@ -90,8 +90,78 @@ TEST(PrintJob, TicketBytesAreExactlyThatTicketsBytes)
     EXPECT_EQ(PrintJob().ticketBytes(0), "");
 }
 
-// A run's passes sent as one job: the bytes one after the other, every ticket where it ends,
-// the graphic data shared with the pass that made it.
+// A ticket repeated to the end of the job reads as the same tickets written out one by one:
+// the bytes, their chunks, the ticket counts within any number of bytes and each ticket's
+// bytes. Short text tickets are read in chunks of many tickets; graphic data stays shared.
+TEST(PrintJob, RepeatedTicketsReadAsTicketsWrittenOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t tickets_before; // tickets written before the repeated one
+        bool graphic;               // the repeated ticket holds graphic data
+        std::size_t repeats;
+    };
+    const Case cases[] = {
+        {"one repeat of the only ticket", 0, false, 1},
+        {"text ticket after two others, 5 repeats", 2, false, 5},
+        {"text ticket, 20,000 repeats (chunks of many tickets)", 1, false, 20000},
+        {"graphic ticket, 7 repeats", 1, true, 7},
+    };
+    const SharedBytes graphic(std::string("<bmp><G4>\0<p>", 13));
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& test = cases[c];
+        SCOPED_TRACE(test.name);
+        // The tickets before the repeated one, and the repeated one, share a text piece.
+        const auto writeTickets = [&](PrintJob& job, std::size_t repeated_copies) {
+            for (std::size_t k = 0; k < test.tickets_before; ++k) {
+                job.appendText("<RC0,0>first" + std::to_string(k));
+                job.endTicket();
+            }
+            for (std::size_t k = 0; k < repeated_copies; ++k) {
+                job.appendText("<RC1,1>same");
+                if (test.graphic) {
+                    job.appendText("<SP1,1>");
+                    job.appendGraphic(graphic);
+                }
+                job.endTicket();
+            }
+        };
+        PrintJob written;
+        writeTickets(written, test.repeats + 1);
+        PrintJob repeated;
+        writeTickets(repeated, 1);
+        repeated.repeatLastTicket(test.repeats);
+
+        const std::string bytes = written.flatten();
+        EXPECT_EQ(repeated.flatten(), bytes) << "case " << c;
+        EXPECT_EQ(repeated.size(), bytes.size()) << "case " << c;
+        std::string chunks;
+        for (std::size_t i = 0; i < repeated.chunkCount(); ++i)
+            chunks += repeated.chunkAt(i);
+        EXPECT_EQ(chunks, bytes) << "case " << c;
+        EXPECT_EQ(repeated.ticketCount(), written.ticketCount()) << "case " << c;
+        for (std::size_t at = 0; at <= bytes.size() + 1; at += at < 200 ? 1 : 997)
+            ASSERT_EQ(repeated.ticketsWithin(at), written.ticketsWithin(at))
+                << "case " << c << ", " << at << " bytes";
+        for (std::size_t k = 0; k <= written.ticketCount(); k += k < 10 ? 1 : 1999)
+            EXPECT_EQ(repeated.ticketBytes(k), written.ticketBytes(k))
+                << "case " << c << ", ticket " << k;
+        EXPECT_EQ(repeated.ticketBytes(written.ticketCount() - 1),
+                  written.ticketBytes(written.ticketCount() - 1))
+            << "case " << c;
+
+        // What is appended after the repeats follows them.
+        PrintJob appended = repeated;
+        appended.appendText("<RC2,2>last");
+        appended.endTicket();
+        EXPECT_EQ(appended.flatten(), bytes + "<RC2,2>last<p>") << "case " << c;
+        EXPECT_EQ(appended.ticketCount(), written.ticketCount() + 1) << "case " << c;
+        EXPECT_EQ(appended.ticketsWithin(bytes.size()), written.ticketCount()) << "case " << c;
+        EXPECT_EQ(repeated.flatten(), bytes) << "case " << c << ": the copy is unchanged";
+    }
+}
+
 TEST(PrintJob, AppendedJobsKeepTheirBytesAndTickets)
 {
     PrintJob first;
@@ -120,76 +190,21 @@ TEST(PrintJob, AppendedJobsKeepTheirBytesAndTickets)
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->view().data(), graphic.view().data()) << "graphic data is not copied";
     EXPECT_EQ(first.ticketCount(), 1u) << "the jobs appended are unchanged";
-    // A ticket repeated to the end of the job reads as the same tickets written out one by one:
-    // the bytes, their chunks, the ticket counts within any number of bytes and each ticket's
-    // bytes. Short text tickets are read in chunks of many tickets; graphic data stays shared.
-    TEST(PrintJob, RepeatedTicketsReadAsTicketsWrittenOut)
-    {
-        struct Case
-        {
-            const char* name;
-            std::size_t tickets_before; // tickets written before the repeated one
-            bool graphic;               // the repeated ticket holds graphic data
-            std::size_t repeats;
-        };
-        const Case cases[] = {
-            {"one repeat of the only ticket", 0, false, 1},
-            {"text ticket after two others, 5 repeats", 2, false, 5},
-            {"text ticket, 20,000 repeats (chunks of many tickets)", 1, false, 20000},
-            {"graphic ticket, 7 repeats", 1, true, 7},
-        };
-        const SharedBytes graphic(std::string("<bmp><G4>\0<p>", 13));
-        for (std::size_t c = 0; c < std::size(cases); ++c) {
-            const Case& test = cases[c];
-            SCOPED_TRACE(test.name);
-            // The tickets before the repeated one, and the repeated one, share a text piece.
-            const auto writeTickets = [&](PrintJob& job, std::size_t repeated_copies) {
-                for (std::size_t k = 0; k < test.tickets_before; ++k) {
-                    job.appendText("<RC0,0>first" + std::to_string(k));
-                    job.endTicket();
-                }
-                for (std::size_t k = 0; k < repeated_copies; ++k) {
-                    job.appendText("<RC1,1>same");
-                    if (test.graphic) {
-                        job.appendText("<SP1,1>");
-                        job.appendGraphic(graphic);
-                    }
-                    job.endTicket();
-                }
-            };
-            PrintJob written;
-            writeTickets(written, test.repeats + 1);
-            PrintJob repeated;
-            writeTickets(repeated, 1);
-            repeated.repeatLastTicket(test.repeats);
 
-            const std::string bytes = written.flatten();
-            EXPECT_EQ(repeated.flatten(), bytes) << "case " << c;
-            EXPECT_EQ(repeated.size(), bytes.size()) << "case " << c;
-            std::string chunks;
-            for (std::size_t i = 0; i < repeated.chunkCount(); ++i)
-                chunks += repeated.chunkAt(i);
-            EXPECT_EQ(chunks, bytes) << "case " << c;
-            EXPECT_EQ(repeated.ticketCount(), written.ticketCount()) << "case " << c;
-            for (std::size_t at = 0; at <= bytes.size() + 1; at += at < 200 ? 1 : 997)
-                ASSERT_EQ(repeated.ticketsWithin(at), written.ticketsWithin(at))
-                    << "case " << c << ", " << at << " bytes";
-            for (std::size_t k = 0; k <= written.ticketCount(); k += k < 10 ? 1 : 1999)
-                EXPECT_EQ(repeated.ticketBytes(k), written.ticketBytes(k))
-                    << "case " << c << ", ticket " << k;
-            EXPECT_EQ(repeated.ticketBytes(written.ticketCount() - 1),
-                      written.ticketBytes(written.ticketCount() - 1))
-                << "case " << c;
-
-            // What is appended after the repeats follows them.
-            PrintJob appended = repeated;
-            appended.appendText("<RC2,2>last");
-            appended.endTicket();
-            EXPECT_EQ(appended.flatten(), bytes + "<RC2,2>last<p>") << "case " << c;
-            EXPECT_EQ(appended.ticketCount(), written.ticketCount() + 1) << "case " << c;
-            EXPECT_EQ(appended.ticketsWithin(bytes.size()), written.ticketCount()) << "case " << c;
-            EXPECT_EQ(repeated.flatten(), bytes) << "case " << c << ": the copy is unchanged";
-        }
-    }
+    // A job whose last ticket repeats keeps its repeats when joined, and what follows it
+    // comes after them.
+    PrintJob repeated;
+    repeated.appendText("<RC1,1>R");
+    repeated.endTicket();
+    repeated.repeatLastTicket(4);
+    PrintJob joined;
+    joined.append(first);
+    joined.append(repeated);
+    joined.append(first);
+    EXPECT_EQ(joined.flatten(), first.flatten() + repeated.flatten() + first.flatten());
+    ASSERT_EQ(joined.ticketCount(), 7u);
+    EXPECT_EQ(joined.ticketBytes(5), "<RC1,1>R<p>");
+    EXPECT_EQ(joined.ticketBytes(6), first.ticketBytes(0));
+}
 
 } // namespace
