@@ -161,11 +161,61 @@ QLineEdit* textField(QWidget* surface, const char* name, int left, int top, int 
     return widget;
 }
 
-// Digits only: each '0' of a Qt input mask takes one optional digit.
-void restrictToDigits(QLineEdit* field, const char* mask, int maxLength)
+// What a member's control shows in a new window.
+QString initialText(const char* member)
 {
-    field->setInputMask(QString::fromLatin1(mask));
-    field->setMaxLength(maxLength);
+    return QString::fromUtf8(model::layoutMember(member).initial);
+}
+
+// The line edit that holds a member's text: the field itself, or a box's edit line.
+QLineEdit* textLineOf(QWidget* control)
+{
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        return box->lineEdit();
+    return qobject_cast<QLineEdit*>(control);
+}
+
+// The control takes what the member's rule takes: a mask's digits (each '0' of a Qt input
+// mask takes one optional digit), or texts up to the rule's length.
+void applyInputRule(QWidget* control, const model::InputRule& rule)
+{
+    QLineEdit* line = textLineOf(control);
+    if (line == nullptr)
+        return;
+    if (rule.mask != nullptr) {
+        const QString mask = QString::fromLatin1(rule.mask);
+        line->setInputMask(mask);
+        line->setMaxLength(static_cast<int>(mask.size()));
+        return;
+    }
+    // Setting a limit sets the text anew; a control that has the limit already is left alone.
+    const int units = static_cast<int>(std::min<std::size_t>(rule.control_units, INT_MAX));
+    if (line->maxLength() != units)
+        line->setMaxLength(units);
+}
+
+// Finds every member's controls among the surface's children by their object names: the
+// member's name, followed by the row for a row's member ("sd3", "dpi").
+void findMemberControls(QWidget* surface, EditorWidgets& w)
+{
+    w.members.assign(model::layoutMembers().size(), GridColumn<QWidget>{});
+    for (QObject* child : surface->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == nullptr)
+            continue;
+        const QString name = control->objectName();
+        qsizetype stem = name.size();
+        while (stem > 0 && name[stem - 1].isDigit())
+            --stem;
+        const std::string memberName = name.left(stem).toStdString();
+        for (const model::LayoutMember& member : model::layoutMembers()) {
+            if (memberName != member.name || member.perRow() == (stem == name.size()))
+                continue;
+            const int row = member.perRow() ? name.mid(stem).toInt() : 0;
+            if (row < model::kFieldRowCount)
+                w.members[model::memberIndex(member)][row] = control;
+        }
+    }
 }
 
 QPushButton* button(QWidget* surface, const char* name, int left, int top, int width, int height,
@@ -205,11 +255,9 @@ void createSettings(QWidget* s, EditorWidgets& w, const QString& printerAddress)
     label(s, "StaticText84", 1180, 17, 58, 15, "DPI", bold, Qt::AlignHCenter, true);
     w.dpi = comboBox(s, "dpi", 1233, 17, 80, 20, new QStringListModel({"200", "300"}, s));
     label(s, "Label1", 1220, 67, 41, 20, "width", bold);
-    w.twidth = textField(s, "twidth", 1265, 66, 48, 22, "3.25");
-    restrictToDigits(w.twidth, "0.000", 5);
+    w.twidth = textField(s, "twidth", 1265, 66, 48, 22, initialText("twidth"));
     label(s, "Label2", 1220, 98, 41, 20, "length", bold);
-    w.tlength = textField(s, "tlength", 1265, 97, 48, 22, "6.0");
-    restrictToDigits(w.tlength, "0.000", 5);
+    w.tlength = textField(s, "tlength", 1265, 97, 48, 22, initialText("tlength"));
     label(s, "Label11", 1185, 170, 58, 15, "format", bold, Qt::AlignHCenter, true);
     w.encoding =
         comboBox(s, "encoding", 1242, 166, 71, 20, new QStringListModel({"ANSI", "UTF8"}, s), bold);
@@ -297,21 +345,18 @@ void createGridRow(QWidget* s, EditorWidgets& w, int i, const GridLists& lists)
     if (i >= 3 && i <= 10)
         w.column[i]->setFocusPolicy(Qt::ClickFocus); // left out of Tab travel
     w.font[i] = comboBox(s, name("font").constData(), 162, top.font, 73, 20, lists.fonts);
-    w.height[i] = textField(s, name("height").constData(), 239, top.height, 27, 17, "1",
-                            {false, 10}, Qt::AlignHCenter);
-    restrictToDigits(w.height[i], "00", 2);
+    w.height[i] = textField(s, name("height").constData(), 239, top.height, 27, 17,
+                            initialText("height"), {false, 10}, Qt::AlignHCenter);
     const bool widthShifted = i >= 8 && i <= 10;
     w.width[i] = textField(s, name("width").constData(), widthShifted ? 270 : 271, top.width, 27,
-                           17, "1", {false, 10}, Qt::AlignHCenter);
-    restrictToDigits(w.width[i], "00", 2);
-    w.sd[i] = textField(s, name("sd").constData(), 316, top.sd, 44, 17, "1", {false, 10},
-                        Qt::AlignHCenter);
-    restrictToDigits(w.sd[i], "0", 1);
+                           17, initialText("width"), {false, 10}, Qt::AlignHCenter);
+    w.sd[i] = textField(s, name("sd").constData(), 316, top.sd, 44, 17, initialText("sd"),
+                        {false, 10}, Qt::AlignHCenter);
     const bool rotShifted = i == 0 || i == 8 || i == 12 || i == 13 || i == 17;
     w.rot[i] = comboBox(s, name("rot").constData(), rotShifted ? 378 : 379, top.rot, 56, 17,
                         lists.rotations, {true});
-    w.msg[i] = textField(s, name("msg").constData(), 439, top.msg, 300, 17, QString(), {false, 10});
-    w.msg[i]->setMaxLength(INT_MAX);
+    w.msg[i] = textField(s, name("msg").constData(), 439, top.msg, 300, 17, initialText("msg"),
+                         {false, 10});
     // Made after the text field so that, once shown, it lies over the field's right end.
     w.get_file[i] =
         button(s, name("get_file").constData(), 664, top.get_file, 100, 17, "get graphics", {true});
@@ -342,7 +387,19 @@ EditorWidgets createEditorWidgets(QWidget* surface, const QString& printerAddres
                           new QStringListModel(kRotationList, surface)};
     for (int i = 0; i < kRows; ++i)
         createGridRow(surface, widgets, i, lists);
+    findMemberControls(surface, widgets);
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i) {
+            if (QWidget* control = memberControl(widgets, member, i))
+                applyInputRule(control, member.rule);
+        }
+    }
     return widgets;
+}
+
+QWidget* memberControl(const EditorWidgets& widgets, const model::LayoutMember& member, int row)
+{
+    return widgets.members.at(model::memberIndex(member)).at(member.perRow() ? row : 0);
 }
 
 void setFittedCaption(QLabel* label, const QString& caption)

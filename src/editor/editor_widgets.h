@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/field_text_limit.h"
+#include "model/layout_schema.h"
 #include "model/ticket_layout.h"
 
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -62,7 +64,16 @@ struct EditorWidgets
     GridColumn<QLineEdit> msg{};
     GridColumn<QPushButton> get_file{};
     GridColumn<QLineEdit> inc{};
+
+    // The control of each layout member (model/layout_schema.h), by the member's place in
+    // the schema and the row; a setting's control at row 0. Found by the control's object
+    // name, which is the member's name. Graphics have no control.
+    std::vector<GridColumn<QWidget>> members;
 };
+
+// The control that shows the member's value of the row (a setting's: any row); nullptr for
+// graphics.
+QWidget* memberControl(const EditorWidgets& widgets, const model::LayoutMember& member, int row);
 
 // Builds every control of the window on the surface, at its design place and with its
 // initial content. The printer address field starts with printerAddress.

@@ -6,6 +6,8 @@
 #include "long_paste_guard.h"
 
 #include "model/field_kind.h"
+#include "model/input_rule.h"
+#include "model/layout_schema.h"
 #include "model/slider_limits.h"
 #include "printer/network_outcome_text.h"
 
@@ -16,22 +18,32 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <optional>
 
 namespace ombrel::editor {
 
 namespace {
 
-bool hasLineBreak(const QString& text)
+const model::LayoutMember* member(const char* name)
 {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    return &model::layoutMember(name);
 }
 
-// A layout text is one line: the layout file ends every record with a carriage return.
-QString withoutLineBreaks(QString text)
+// The text a control holds instead of `text` when the member's rule keeps it to one line
+// and `text` breaks it: a layout text is one line, as the layout file ends every record
+// with a carriage return.
+std::optional<QString> oneLineInstead(const model::LayoutMember* member, const std::string& text)
 {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
+    if (!member->rule.single_line || !model::hasLineBreak(text))
+        return std::nullopt;
+    return QString::fromStdString(model::withoutLineBreaks(text));
+}
+
+// True when the text is longer than the window keeps of the member's text.
+bool beyondBound(const model::LayoutMember* member, const QString& text)
+{
+    const std::size_t bound = member->rule.text_units;
+    return bound != 0 && static_cast<std::size_t>(text.size()) > bound;
 }
 
 // Where the text ends once every trailing character above code 127 is taken off, in UTF-16
@@ -80,21 +92,27 @@ void MainWindow::bindSettings()
 {
     EditorWidgets& w = widgets_;
     connect(w.dpi, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (hasLineBreak(text))
-            return widgets_.dpi->setCurrentText(withoutLineBreaks(text));
-        layout_.dpi = utf8(text);
+        static const model::LayoutMember* const dpi = member("dpi");
+        std::string value = utf8(text);
+        if (const auto instead = oneLineInstead(dpi, value))
+            return widgets_.dpi->setCurrentText(*instead);
+        model::setText(*dpi, layout_, 0, std::move(value));
         applyEditLimits(LimitsToSet::Both);
     });
-    connect(w.twidth, &QLineEdit::textChanged, this,
-            [this](const QString& text) { layout_.twidth = utf8(text); });
+    connect(w.twidth, &QLineEdit::textChanged, this, [this](const QString& text) {
+        model::setText(*member("twidth"), layout_, 0, utf8(text));
+    });
     onFocusLoss(w.twidth, [this] { applyEditLimits(LimitsToSet::Rows); });
-    connect(w.tlength, &QLineEdit::textChanged, this,
-            [this](const QString& text) { layout_.tlength = utf8(text); });
+    connect(w.tlength, &QLineEdit::textChanged, this, [this](const QString& text) {
+        model::setText(*member("tlength"), layout_, 0, utf8(text));
+    });
     onFocusLoss(w.tlength, [this] { applyEditLimits(LimitsToSet::Columns); });
     connect(w.encoding, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (hasLineBreak(text))
-            return widgets_.encoding->setCurrentText(withoutLineBreaks(text));
-        layout_.encoding = utf8(text);
+        static const model::LayoutMember* const encoding = member("encoding");
+        std::string value = utf8(text);
+        if (const auto instead = oneLineInstead(encoding, value))
+            return widgets_.encoding->setCurrentText(*instead);
+        model::setText(*encoding, layout_, 0, std::move(value));
     });
     connect(w.copies, &QLineEdit::textChanged, this,
             [this](const QString& text) { layout_.copies = utf8(text); });
@@ -117,50 +135,59 @@ void MainWindow::bindSettings()
 void MainWindow::bindGridRow(int i)
 {
     EditorWidgets& w = widgets_;
-    model::FieldRow& row = layout_.rows.at(i);
+    static const model::LayoutMember* const row = member("row");
+    static const model::LayoutMember* const column = member("column");
+    static const model::LayoutMember* const font = member("font");
+    static const model::LayoutMember* const height = member("height");
+    static const model::LayoutMember* const width = member("width");
+    static const model::LayoutMember* const sd = member("sd");
+    static const model::LayoutMember* const rot = member("rot");
+    static const model::LayoutMember* const msg = member("msg");
 
-    connect(w.row[i], &QSlider::valueChanged, this, [this, &row](int value) {
-        row.row = value;
+    connect(w.row[i], &QSlider::valueChanged, this, [this, i](int value) {
+        model::setPosition(*row, layout_, i, value);
         fieldEdited();
     });
-    connect(w.column[i], &QSlider::valueChanged, this, [this, &row](int value) {
-        row.column = value;
+    connect(w.column[i], &QSlider::valueChanged, this, [this, i](int value) {
+        model::setPosition(*column, layout_, i, value);
         fieldEdited();
     });
-    connect(w.font[i], &QComboBox::currentTextChanged, this, [this, &row, i](const QString& text) {
-        if (hasLineBreak(text))
-            return widgets_.font[i]->setCurrentText(withoutLineBreaks(text));
-        row.font = utf8(text);
+    connect(w.font[i], &QComboBox::currentTextChanged, this, [this, i](const QString& text) {
+        std::string value = utf8(text);
+        if (const auto instead = oneLineInstead(font, value))
+            return widgets_.font[i]->setCurrentText(*instead);
+        model::setText(*font, layout_, i, std::move(value));
         fontChanged(i);
     });
-    connect(w.height[i], &QLineEdit::textChanged, this,
-            [&row](const QString& text) { row.height = utf8(text); });
-    onFocusLoss(w.height[i], [this] { fieldEdited(); });
-    connect(w.width[i], &QLineEdit::textChanged, this,
-            [&row](const QString& text) { row.width = utf8(text); });
-    onFocusLoss(w.width[i], [this] { fieldEdited(); });
-    connect(w.sd[i], &QLineEdit::textChanged, this,
-            [&row](const QString& text) { row.sd = utf8(text); });
-    onFocusLoss(w.sd[i], [this] { fieldEdited(); });
-    connect(w.rot[i], &QComboBox::currentTextChanged, this, [this, &row, i](const QString& text) {
-        if (hasLineBreak(text))
-            return widgets_.rot[i]->setCurrentText(withoutLineBreaks(text));
-        row.rot = utf8(text);
+    for (const model::LayoutMember* member : {height, width, sd}) {
+        auto* field = qobject_cast<QLineEdit*>(memberControl(w, *member, i));
+        connect(field, &QLineEdit::textChanged, this, [this, member, i](const QString& text) {
+            model::setText(*member, layout_, i, utf8(text));
+        });
+        onFocusLoss(field, [this] { fieldEdited(); });
+    }
+    connect(w.rot[i], &QComboBox::currentTextChanged, this, [this, i](const QString& text) {
+        std::string value = utf8(text);
+        if (const auto instead = oneLineInstead(rot, value))
+            return widgets_.rot[i]->setCurrentText(*instead);
+        model::setText(*rot, layout_, i, std::move(value));
         fieldEdited();
     });
-    connect(w.msg[i], &QLineEdit::textChanged, this, [this, &row, i](const QString& text) {
-        if (hasLineBreak(text))
-            return widgets_.msg[i]->setText(withoutLineBreaks(text));
-        if (text.size() > kMaxFieldTextLength)
+    connect(w.msg[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
+        std::string value = utf8(text);
+        if (const auto instead = oneLineInstead(msg, value))
+            return widgets_.msg[i]->setText(*instead);
+        if (beyondBound(msg, text))
             return cutFieldText(i, text);
-        row.msg = utf8(text);
+        model::setText(*msg, layout_, i, std::move(value));
         fieldTextChanged(i);
     });
     new LongPasteGuard(w.msg[i], kMaxFieldTextLength,
                        [this, i](const QString& text) { cutFieldText(i, text); });
     connect(w.get_file[i], &QPushButton::clicked, this, [this, i] { importGraphic(i); });
+    model::FieldRow& fieldRow = layout_.rows.at(i);
     connect(w.inc[i], &QLineEdit::textChanged, this,
-            [&row](const QString& text) { row.inc = utf8(text); });
+            [&fieldRow](const QString& text) { fieldRow.inc = utf8(text); });
     onFocusLoss(w.inc[i], [this] { fieldEdited(); });
 }
 

@@ -80,8 +80,8 @@ bool MainWindow::importGraphicFile(int row, const QString& path)
     history_.nameNextStep(QStringLiteral("Import graphic"));
     {
         const Hold::Scope batch = passes_held_.scope();
-        writer_.setMsg(row, "");
-        writer_.setMsg(row, nativePath(path).toStdString());
+        writer_.setText(model::layoutMember("msg"), row, "");
+        writer_.setText(model::layoutMember("msg"), row, nativePath(path).toStdString());
     }
     layout_.graphics.at(row) = import.data;
     if (import.size) {

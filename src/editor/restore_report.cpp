@@ -1,6 +1,7 @@
 #include "restore_report.h"
 
 #include "editor_widgets.h"
+#include "model/layout_schema.h"
 #include "model/unicode_text.h"
 #include "preview/text_encoding.h"
 #include "printer/network_outcome_text.h"
@@ -13,45 +14,15 @@ namespace ombrel::editor {
 
 namespace {
 
-using Member = files::LayoutDifference::Member;
-
 // Longer values are shown by their beginning and their length.
 constexpr qsizetype kShownCharacters = 40;
 
 QString memberName(const files::LayoutDifference& change)
 {
-    const auto row = [&](const char* what) {
-        return QStringLiteral("row %1, %2").arg(change.row + 1).arg(QString::fromLatin1(what));
-    };
-    switch (change.member) {
-    case Member::Row:
-        return row("row position");
-    case Member::Column:
-        return row("column position");
-    case Member::Font:
-        return row("font");
-    case Member::Height:
-        return row("height");
-    case Member::Width:
-        return row("width");
-    case Member::Sd:
-        return row("scale down");
-    case Member::Rot:
-        return row("rotation");
-    case Member::Msg:
-        return row("text");
-    case Member::Graphic:
-        return row("graphic");
-    case Member::Dpi:
-        return QStringLiteral("DPI");
-    case Member::Tlength:
-        return QStringLiteral("ticket length");
-    case Member::Twidth:
-        return QStringLiteral("ticket width");
-    case Member::Encoding:
-        return QStringLiteral("format");
-    }
-    return {};
+    const QString label = QString::fromUtf8(change.member->label);
+    if (!change.member->perRow())
+        return label;
+    return QStringLiteral("row %1, %2").arg(change.row + 1).arg(label);
 }
 
 bool isText(const std::string& value)
@@ -61,50 +32,18 @@ bool isText(const std::string& value)
 
 QString reason(const files::LayoutDifference& change)
 {
-    switch (change.member) {
-    case Member::Height:
-    case Member::Width:
-        return QStringLiteral("the field takes at most two digits");
-    case Member::Sd:
-        return QStringLiteral("the field takes one digit");
-    case Member::Tlength:
-    case Member::Twidth:
-        return QStringLiteral("the field takes a digit, a point and three digits");
-    default:
-        break;
-    }
+    const model::InputRule& rule = change.member->rule;
+    if (rule.mask_says != nullptr)
+        return QString::fromUtf8(rule.mask_says);
     if (!isText(change.was))
         return QStringLiteral("the file holds bytes that are not UTF-8 text there");
-    if (change.was.find_first_of("\r\n") != std::string::npos)
+    if (rule.single_line && model::hasLineBreak(change.was))
         return QStringLiteral("a field holds no line breaks");
     if (QString::fromStdString(change.was).size() > kMaxFieldTextLength)
         return QStringLiteral("a field holds at most %1 characters")
             .arg(printer::countText(kMaxFieldTextLength));
     return QStringLiteral("the field cannot hold it");
 }
-
-// The members of the file's records, group by group, in the file's order.
-struct RecordGroup
-{
-    const char* one;  // one row's, after "row N's"
-    const char* many; // several rows', after "the"
-    int count;        // records in the group
-};
-constexpr RecordGroup kRecordGroups[] = {
-    {"row position", "row positions", model::kFieldRowCount},
-    {"column position", "column positions", model::kFieldRowCount},
-    {"font", "fonts", model::kFieldRowCount},
-    {"height", "heights", model::kFieldRowCount},
-    {"width", "widths", model::kFieldRowCount},
-    {"scale down", "scale downs", model::kFieldRowCount},
-    {"rotation", "rotations", model::kFieldRowCount},
-    {"text", "texts", model::kFieldRowCount},
-    {"DPI", nullptr, 1},
-    {"ticket length", nullptr, 1},
-    {"ticket width", nullptr, 1},
-    {"format", nullptr, 1},
-    {"graphic", "graphics", model::kFieldRowCount},
-};
 
 QString rowsText(int first, int last)
 {
@@ -118,15 +57,15 @@ QString rowsText(int first, int last)
 // Record k of the file (from 0) by what it holds: "row 6's text", "the DPI".
 QString recordName(int record)
 {
-    for (const RecordGroup& group : kRecordGroups) {
-        if (record < group.count) {
-            if (group.many == nullptr)
-                return QStringLiteral("the %1").arg(QString::fromLatin1(group.one));
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        if (record < member.records()) {
+            if (!member.perRow())
+                return QStringLiteral("the %1").arg(QString::fromUtf8(member.label));
             return QStringLiteral("row %1's %2")
                 .arg(record + 1)
-                .arg(QString::fromLatin1(group.one));
+                .arg(QString::fromUtf8(member.label));
         }
-        record -= group.count;
+        record -= member.records();
     }
     return {};
 }
@@ -137,16 +76,17 @@ QString membersFrom(int record)
 {
     QStringList parts;
     int first = 0;
-    for (const RecordGroup& group : kRecordGroups) {
+    for (const model::LayoutMember& member : model::layoutMembers()) {
         const int from = std::max(record - first, 0);
-        if (from < group.count) {
-            if (group.many == nullptr)
-                parts << QStringLiteral("the %1").arg(QString::fromLatin1(group.one));
+        if (from < member.records()) {
+            if (!member.perRow())
+                parts << QStringLiteral("the %1").arg(QString::fromUtf8(member.label));
             else
                 parts << QStringLiteral("the %1 %2")
-                             .arg(QString::fromLatin1(group.many), rowsText(from, group.count - 1));
+                             .arg(QString::fromUtf8(member.plural),
+                                  rowsText(from, member.records() - 1));
         }
-        first += group.count;
+        first += member.records();
     }
     return parts.join(QStringLiteral("; "));
 }

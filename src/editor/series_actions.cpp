@@ -34,7 +34,7 @@ void MainWindow::continueSeries(qint64 tickets_out)
                 kept << QString::number(message.index + 1);
                 continue;
             }
-            writer_.setMsg(message.index, message.value);
+            writer_.setText(model::layoutMember("msg"), message.index, message.value);
         }
     }
     requestRepaint();

@@ -6,78 +6,26 @@
 
 namespace ombrel::editor {
 
-namespace {
-
-QString text(const std::string& utf8)
+void WidgetLayoutWriter::setPosition(const model::LayoutMember& member, int row, int value)
 {
-    return QString::fromStdString(utf8);
+    qobject_cast<QSlider*>(memberControl(widgets_, member, row))->setValue(value);
 }
 
-} // namespace
-
-void WidgetLayoutWriter::setRow(int index, int value)
+void WidgetLayoutWriter::setText(const model::LayoutMember& member, int row,
+                                 const std::string& text)
 {
-    widgets_.row.at(index)->setValue(value);
+    QWidget* control = memberControl(widgets_, member, row);
+    const QString value = QString::fromStdString(text);
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        box->setCurrentText(value);
+    else
+        qobject_cast<QLineEdit*>(control)->setText(value);
 }
 
-void WidgetLayoutWriter::setColumn(int index, int value)
+void WidgetLayoutWriter::setGraphic(const model::LayoutMember& member, int row,
+                                    const model::SharedBytes& data)
 {
-    widgets_.column.at(index)->setValue(value);
-}
-
-void WidgetLayoutWriter::setFont(int index, const std::string& value)
-{
-    widgets_.font.at(index)->setCurrentText(text(value));
-}
-
-void WidgetLayoutWriter::setHeight(int index, const std::string& value)
-{
-    widgets_.height.at(index)->setText(text(value));
-}
-
-void WidgetLayoutWriter::setWidth(int index, const std::string& value)
-{
-    widgets_.width.at(index)->setText(text(value));
-}
-
-void WidgetLayoutWriter::setSd(int index, const std::string& value)
-{
-    widgets_.sd.at(index)->setText(text(value));
-}
-
-void WidgetLayoutWriter::setRot(int index, const std::string& value)
-{
-    widgets_.rot.at(index)->setCurrentText(text(value));
-}
-
-void WidgetLayoutWriter::setMsg(int index, const std::string& value)
-{
-    widgets_.msg.at(index)->setText(text(value));
-}
-
-void WidgetLayoutWriter::setDpi(const std::string& value)
-{
-    widgets_.dpi->setCurrentText(text(value));
-}
-
-void WidgetLayoutWriter::setTlength(const std::string& value)
-{
-    widgets_.tlength->setText(text(value));
-}
-
-void WidgetLayoutWriter::setTwidth(const std::string& value)
-{
-    widgets_.twidth->setText(text(value));
-}
-
-void WidgetLayoutWriter::setEncoding(const std::string& value)
-{
-    widgets_.encoding->setCurrentText(text(value));
-}
-
-void WidgetLayoutWriter::setGraphic(int index, const model::SharedBytes& data)
-{
-    layout_.graphics.at(index) = data;
+    model::setGraphic(member, layout_, row, data);
 }
 
 } // namespace ombrel::editor

@@ -16,19 +16,10 @@ public:
         : widgets_(widgets), layout_(layout)
     {}
 
-    void setRow(int index, int value) override;
-    void setColumn(int index, int value) override;
-    void setFont(int index, const std::string& text) override;
-    void setHeight(int index, const std::string& text) override;
-    void setWidth(int index, const std::string& text) override;
-    void setSd(int index, const std::string& text) override;
-    void setRot(int index, const std::string& text) override;
-    void setMsg(int index, const std::string& text) override;
-    void setDpi(const std::string& text) override;
-    void setTlength(const std::string& text) override;
-    void setTwidth(const std::string& text) override;
-    void setEncoding(const std::string& text) override;
-    void setGraphic(int index, const model::SharedBytes& data) override;
+    void setPosition(const model::LayoutMember& member, int row, int value) override;
+    void setText(const model::LayoutMember& member, int row, const std::string& text) override;
+    void setGraphic(const model::LayoutMember& member, int row,
+                    const model::SharedBytes& data) override;
 
 private:
     const EditorWidgets& widgets_;

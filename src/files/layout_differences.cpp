@@ -1,35 +1,27 @@
 #include "layout_differences.h"
 
-#include <type_traits>
-
 namespace ombrel::files {
 
 namespace {
 
-using Member = LayoutDifference::Member;
-
-template <typename Value>
-void compareRows(std::vector<LayoutDifference>& out, Member member,
-                 const LayoutFileContent::PerRow<Value>& was,
-                 const LayoutFileContent::PerRow<Value>& now)
+// A member's value as a difference shows it.
+std::string shownValue(const model::LayoutMember& member, const LayoutFileContent& content, int row)
 {
-    for (int i = 0; i < model::kFieldRowCount; ++i) {
-        if (was[i] == now[i])
-            continue;
-        if constexpr (std::is_same_v<Value, int>)
-            out.push_back({member, i, std::to_string(was[i]), std::to_string(now[i])});
-        else if constexpr (std::is_same_v<Value, model::SharedBytes>)
-            out.push_back({member, i, was[i].bytes(), now[i].bytes()});
-        else
-            out.push_back({member, i, was[i], now[i]});
-    }
+    if (member.isPosition())
+        return std::to_string(model::positionOf(member, content, row));
+    if (member.isGraphic())
+        return model::graphicOf(member, content, row).bytes();
+    return model::textOf(member, content, row);
 }
 
-void compareSetting(std::vector<LayoutDifference>& out, Member member, const std::string& was,
-                    const std::string& now)
+bool sameValue(const model::LayoutMember& member, const LayoutFileContent& a,
+               const LayoutFileContent& b, int row)
 {
-    if (was != now)
-        out.push_back({member, -1, was, now});
+    if (member.isPosition())
+        return model::positionOf(member, a, row) == model::positionOf(member, b, row);
+    if (member.isGraphic())
+        return model::graphicOf(member, a, row) == model::graphicOf(member, b, row);
+    return model::textOf(member, a, row) == model::textOf(member, b, row);
 }
 
 } // namespace
@@ -38,19 +30,13 @@ std::vector<LayoutDifference> layoutDifferences(const LayoutFileContent& was,
                                                 const LayoutFileContent& now)
 {
     std::vector<LayoutDifference> out;
-    compareRows(out, Member::Row, was.row, now.row);
-    compareRows(out, Member::Column, was.column, now.column);
-    compareRows(out, Member::Font, was.font, now.font);
-    compareRows(out, Member::Height, was.height, now.height);
-    compareRows(out, Member::Width, was.width, now.width);
-    compareRows(out, Member::Sd, was.sd, now.sd);
-    compareRows(out, Member::Rot, was.rot, now.rot);
-    compareRows(out, Member::Msg, was.msg, now.msg);
-    compareSetting(out, Member::Dpi, was.dpi, now.dpi);
-    compareSetting(out, Member::Tlength, was.tlength, now.tlength);
-    compareSetting(out, Member::Twidth, was.twidth, now.twidth);
-    compareSetting(out, Member::Encoding, was.encoding, now.encoding);
-    compareRows(out, Member::Graphic, was.graphics, now.graphics);
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i) {
+            if (!sameValue(member, was, now, i))
+                out.push_back({&member, member.perRow() ? i : -1, shownValue(member, was, i),
+                               shownValue(member, now, i)});
+        }
+    }
     return out;
 }
 

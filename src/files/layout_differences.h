@@ -10,24 +10,7 @@ namespace ombrel::files {
 // One member that two layout contents hold differently.
 struct LayoutDifference
 {
-    enum class Member
-    {
-        Row,
-        Column,
-        Font,
-        Height,
-        Width,
-        Sd,
-        Rot,
-        Msg,
-        Dpi,
-        Tlength,
-        Twidth,
-        Encoding,
-        Graphic,
-    };
-
-    Member member = Member::Msg;
+    const model::LayoutMember* member = nullptr; // one of model::layoutMembers()
     int row = -1; // the field row, 0 to 18; -1 for the ticket settings
     std::string was;
     std::string now;

@@ -7,50 +7,31 @@ namespace ombrel::files {
 LayoutFileContent layoutFileContentOf(const model::TicketLayout& layout)
 {
     LayoutFileContent content;
-    for (int i = 0; i < model::kFieldRowCount; ++i) {
-        const model::FieldRow& row = layout.rows[i];
-        content.row[i] = row.row;
-        content.column[i] = row.column;
-        content.font[i] = row.font;
-        content.height[i] = row.height;
-        content.width[i] = row.width;
-        content.sd[i] = row.sd;
-        content.rot[i] = row.rot;
-        content.msg[i] = row.msg;
-        content.graphics[i] = layout.graphics[i];
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i) {
+            if (member.isPosition())
+                model::setPosition(member, content, i, model::positionOf(member, layout, i));
+            else if (member.isText())
+                model::setText(member, content, i, model::textOf(member, layout, i));
+            else
+                model::setGraphic(member, content, i, model::graphicOf(member, layout, i));
+        }
     }
-    content.dpi = layout.dpi;
-    content.tlength = layout.tlength;
-    content.twidth = layout.twidth;
-    content.encoding = layout.encoding;
     return content;
 }
 
 void writeLayoutFileContent(const LayoutFileContent& content, model::LayoutWriter& writer)
 {
-    constexpr int rows = model::kFieldRowCount;
-    for (int i = 0; i < rows; ++i)
-        writer.setRow(i, content.row[i]);
-    for (int i = 0; i < rows; ++i)
-        writer.setColumn(i, content.column[i]);
-    for (int i = 0; i < rows; ++i)
-        writer.setFont(i, content.font[i]);
-    for (int i = 0; i < rows; ++i)
-        writer.setHeight(i, content.height[i]);
-    for (int i = 0; i < rows; ++i)
-        writer.setWidth(i, content.width[i]);
-    for (int i = 0; i < rows; ++i)
-        writer.setSd(i, content.sd[i]);
-    for (int i = 0; i < rows; ++i)
-        writer.setRot(i, content.rot[i]);
-    for (int i = 0; i < rows; ++i)
-        writer.setMsg(i, content.msg[i]);
-    writer.setDpi(content.dpi);
-    writer.setTlength(content.tlength);
-    writer.setTwidth(content.twidth);
-    writer.setEncoding(content.encoding);
-    for (int i = 0; i < rows; ++i)
-        writer.setGraphic(i, content.graphics[i]);
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i) {
+            if (member.isPosition())
+                writer.setPosition(member, i, model::positionOf(member, content, i));
+            else if (member.isText())
+                writer.setText(member, i, model::textOf(member, content, i));
+            else
+                writer.setGraphic(member, i, model::graphicOf(member, content, i));
+        }
+    }
 }
 
 } // namespace ombrel::files

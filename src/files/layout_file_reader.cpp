@@ -67,26 +67,37 @@ private:
     bool ended_inside_ = false;
 };
 
+// The next record of the member's kind.
+std::string_view nextRecordOf(const model::LayoutMember& member, RecordCursor& cursor)
+{
+    if (member.isPosition())
+        return cursor.nextPositionRecord();
+    if (member.isGraphic())
+        return cursor.nextGraphicRecord();
+    return cursor.nextRecord();
+}
+
 } // namespace
 
 LayoutFileExtent layoutFileExtent(std::string_view bytes)
 {
     RecordCursor cursor(bytes);
     LayoutFileExtent extent;
-    for (int record = 0; record < kLayoutRecordCount; ++record) {
-        const int before = cursor.wholeRecords();
-        if (record < 2 * model::kFieldRowCount) {
-            const std::string_view piece = cursor.nextPositionRecord();
+    int record = 0;
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i, ++record) {
+            const int before = cursor.wholeRecords();
+            const std::string_view piece = nextRecordOf(member, cursor);
             const bool held = cursor.wholeRecords() > before || cursor.endedInsideARecord();
-            if (held && extent.first_odd_position_record < 0 && !isOnePositionCharacter(piece))
+            if (member.isPosition() && held && extent.first_odd_position_record < 0 &&
+                !isOnePositionCharacter(piece))
                 extent.first_odd_position_record = record;
-        } else if (record < kLayoutRecordCount - model::kFieldRowCount) {
-            cursor.nextRecord();
-        } else {
-            cursor.nextGraphicRecord();
+            if (cursor.wholeRecords() == before) {
+                extent.whole_records = cursor.wholeRecords();
+                extent.ends_inside_a_record = cursor.endedInsideARecord();
+                return extent;
+            }
         }
-        if (cursor.wholeRecords() == before)
-            break;
     }
     extent.whole_records = cursor.wholeRecords();
     extent.ends_inside_a_record = cursor.endedInsideARecord();
@@ -97,19 +108,25 @@ LayoutFileContent readLayoutFile(std::string_view bytes)
 {
     RecordCursor cursor(bytes);
     LayoutFileContent content;
-    for (int& position : content.row)
-        position = rowPositionOf(cursor.nextPositionRecord());
-    for (int& position : content.column)
-        position = columnPositionOf(cursor.nextPositionRecord());
-    for (auto* group : {&content.font, &content.height, &content.width, &content.sd, &content.rot,
-                        &content.msg}) {
-        for (std::string& text : *group)
-            text = cursor.nextRecord();
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i) {
+            const std::string_view piece = nextRecordOf(member, cursor);
+            switch (member.record) {
+            case model::FileRecord::PositionSum:
+                model::setPosition(member, content, i, rowPositionOf(piece));
+                break;
+            case model::FileRecord::PositionLast:
+                model::setPosition(member, content, i, columnPositionOf(piece));
+                break;
+            case model::FileRecord::Text:
+                model::setText(member, content, i, std::string(piece));
+                break;
+            case model::FileRecord::Graphic:
+                model::setGraphic(member, content, i, model::SharedBytes(std::string(piece)));
+                break;
+            }
+        }
     }
-    for (std::string* text : {&content.dpi, &content.tlength, &content.twidth, &content.encoding})
-        *text = cursor.nextRecord();
-    for (model::SharedBytes& data : content.graphics)
-        data = model::SharedBytes(std::string(cursor.nextGraphicRecord()));
     return content;
 }
 

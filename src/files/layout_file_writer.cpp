@@ -23,33 +23,38 @@ void appendPositionRecord(std::string& out, int position)
     out.push_back(kRecordEnd);
 }
 
+// At least the size of the file's bytes: positions take up to six bytes each.
+std::size_t encodedSizeBound(const LayoutFileContent& content)
+{
+    std::size_t size = kLayoutRecordCount * 8;
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i) {
+            if (member.isText())
+                size += model::textOf(member, content, i).size();
+            else if (member.isGraphic())
+                size += model::graphicOf(member, content, i).size();
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 std::string encodeLayoutFile(const LayoutFileContent& content)
 {
-    std::size_t size = kLayoutRecordCount * 8;
-    for (const model::SharedBytes& data : content.graphics)
-        size += data.size();
-    for (const std::string& msg : content.msg)
-        size += msg.size();
-
     std::string out;
-    out.reserve(size);
-    for (int position : content.row)
-        appendPositionRecord(out, position);
-    for (int position : content.column)
-        appendPositionRecord(out, position);
-    for (const auto* group : {&content.font, &content.height, &content.width, &content.sd,
-                              &content.rot, &content.msg}) {
-        for (const std::string& text : *group)
-            appendTextRecord(out, text);
-    }
-    for (const std::string* text :
-         {&content.dpi, &content.tlength, &content.twidth, &content.encoding})
-        appendTextRecord(out, *text);
-    for (const model::SharedBytes& data : content.graphics) {
-        out.append(data.view());
-        out.push_back(kRecordEnd);
+    out.reserve(encodedSizeBound(content));
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i) {
+            if (member.isPosition()) {
+                appendPositionRecord(out, model::positionOf(member, content, i));
+            } else if (member.isText()) {
+                appendTextRecord(out, model::textOf(member, content, i));
+            } else {
+                out.append(model::graphicOf(member, content, i).view());
+                out.push_back(kRecordEnd);
+            }
+        }
     }
     return out;
 }

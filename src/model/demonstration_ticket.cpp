@@ -1,5 +1,6 @@
 #include "demonstration_ticket.h"
 
+#include "layout_schema.h"
 #include "layout_writer.h"
 #include "ticket_layout.h"
 
@@ -28,44 +29,52 @@ std::optional<std::string> nextDemonstrationFont(std::string_view f)
 
 void writeDemonstrationTicket(LayoutWriter& writer)
 {
-    writer.setFont(0, "F2");
-    std::string font = "F2";
+    const LayoutMember& rowPosition = layoutMember("row");
+    const LayoutMember& columnPosition = layoutMember("column");
+    const LayoutMember& font = layoutMember("font");
+    const LayoutMember& height = layoutMember("height");
+    const LayoutMember& width = layoutMember("width");
+    const LayoutMember& rot = layoutMember("rot");
+    const LayoutMember& msg = layoutMember("msg");
+
+    writer.setText(font, 0, "F2");
+    std::string shown = "F2";
     int position = 10;
     for (int i = 0; i <= 7; ++i) {
-        writer.setRow(i, position);
-        writer.setColumn(i, 10);
-        writer.setMsg(i, "TEST MESSAGE FOR FONT " + font);
-        if (auto next = nextDemonstrationFont(font)) {
-            font = *next;
-            writer.setFont(i + 1, font);
+        writer.setPosition(rowPosition, i, position);
+        writer.setPosition(columnPosition, i, 10);
+        writer.setText(msg, i, "TEST MESSAGE FOR FONT " + shown);
+        if (auto next = nextDemonstrationFont(shown)) {
+            shown = *next;
+            writer.setText(font, i + 1, shown);
         }
         position += 50;
     }
-    writer.setHeight(7, "12");
-    writer.setRow(7, position);
+    writer.setText(height, 7, "12");
+    writer.setPosition(rowPosition, 7, position);
 
-    writer.setRow(8, 10);
-    writer.setColumn(8, 1220);
-    writer.setMsg(8, "ROTATE +90");
-    writer.setRot(8, "+90");
+    writer.setPosition(rowPosition, 8, 10);
+    writer.setPosition(columnPosition, 8, 1220);
+    writer.setText(msg, 8, "ROTATE +90");
+    writer.setText(rot, 8, "+90");
 
-    writer.setRow(9, 640);
-    writer.setColumn(9, 10);
-    writer.setMsg(9, "ROTATE -90");
-    writer.setRot(9, "-90");
+    writer.setPosition(rowPosition, 9, 640);
+    writer.setPosition(columnPosition, 9, 10);
+    writer.setText(msg, 9, "ROTATE -90");
+    writer.setText(rot, 9, "-90");
 
-    writer.setRow(10, 640);
-    writer.setColumn(10, 1220);
-    writer.setMsg(10, "ROTATE 180");
-    writer.setRot(10, "180");
+    writer.setPosition(rowPosition, 10, 640);
+    writer.setPosition(columnPosition, 10, 1220);
+    writer.setText(msg, 10, "ROTATE 180");
+    writer.setText(rot, 10, "180");
 
-    writer.setRow(11, 444);
-    writer.setColumn(11, 333);
-    writer.setMsg(11, "12345678");
-    writer.setRot(11, "0");
-    writer.setFont(11, "code39");
-    writer.setHeight(11, "10");
-    writer.setWidth(11, "3");
+    writer.setPosition(rowPosition, 11, 444);
+    writer.setPosition(columnPosition, 11, 333);
+    writer.setText(msg, 11, "12345678");
+    writer.setText(rot, 11, "0");
+    writer.setText(font, 11, "code39");
+    writer.setText(height, 11, "10");
+    writer.setText(width, 11, "3");
 }
 
 TicketLayout demonstrationTicketLayout()

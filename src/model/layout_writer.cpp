@@ -1,72 +1,22 @@
 #include "layout_writer.h"
 
-#include "ticket_layout.h"
+#include "layout_schema.h"
 
 namespace ombrel::model {
 
-void LayoutRecordWriter::setRow(int index, int value)
+void LayoutRecordWriter::setPosition(const LayoutMember& member, int row, int value)
 {
-    layout_.rows.at(index).row = value;
+    model::setPosition(member, layout_, row, value);
 }
 
-void LayoutRecordWriter::setColumn(int index, int value)
+void LayoutRecordWriter::setText(const LayoutMember& member, int row, const std::string& text)
 {
-    layout_.rows.at(index).column = value;
+    model::setText(member, layout_, row, text);
 }
 
-void LayoutRecordWriter::setFont(int index, const std::string& text)
+void LayoutRecordWriter::setGraphic(const LayoutMember& member, int row, const SharedBytes& data)
 {
-    layout_.rows.at(index).font = text;
-}
-
-void LayoutRecordWriter::setHeight(int index, const std::string& text)
-{
-    layout_.rows.at(index).height = text;
-}
-
-void LayoutRecordWriter::setWidth(int index, const std::string& text)
-{
-    layout_.rows.at(index).width = text;
-}
-
-void LayoutRecordWriter::setSd(int index, const std::string& text)
-{
-    layout_.rows.at(index).sd = text;
-}
-
-void LayoutRecordWriter::setRot(int index, const std::string& text)
-{
-    layout_.rows.at(index).rot = text;
-}
-
-void LayoutRecordWriter::setMsg(int index, const std::string& text)
-{
-    layout_.rows.at(index).msg = text;
-}
-
-void LayoutRecordWriter::setDpi(const std::string& text)
-{
-    layout_.dpi = text;
-}
-
-void LayoutRecordWriter::setTlength(const std::string& text)
-{
-    layout_.tlength = text;
-}
-
-void LayoutRecordWriter::setTwidth(const std::string& text)
-{
-    layout_.twidth = text;
-}
-
-void LayoutRecordWriter::setEncoding(const std::string& text)
-{
-    layout_.encoding = text;
-}
-
-void LayoutRecordWriter::setGraphic(int index, const SharedBytes& data)
-{
-    layout_.graphics.at(index) = data;
+    model::setGraphic(member, layout_, row, data);
 }
 
 } // namespace ombrel::model

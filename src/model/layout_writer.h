@@ -6,29 +6,21 @@
 
 namespace ombrel::model {
 
+struct LayoutMember;
 struct TicketLayout;
 
-// Writes layout members one at a time, in the caller's order. The window writes through
-// its widgets, so each write raises the change notification a user's edit would; the
-// record writer below writes straight into a TicketLayout.
+// Writes layout members one at a time, in the caller's order; the member says which (see
+// layout_schema.h) and `row` which field row, 0 to 18 (not used for a ticket setting). The
+// window writes through its controls, so each write raises the change notification a
+// user's edit would; the record writer below writes straight into a TicketLayout.
 class LayoutWriter
 {
 public:
     virtual ~LayoutWriter() = default;
 
-    virtual void setRow(int index, int value) = 0;
-    virtual void setColumn(int index, int value) = 0;
-    virtual void setFont(int index, const std::string& text) = 0;
-    virtual void setHeight(int index, const std::string& text) = 0;
-    virtual void setWidth(int index, const std::string& text) = 0;
-    virtual void setSd(int index, const std::string& text) = 0;
-    virtual void setRot(int index, const std::string& text) = 0;
-    virtual void setMsg(int index, const std::string& text) = 0;
-    virtual void setDpi(const std::string& text) = 0;
-    virtual void setTlength(const std::string& text) = 0;
-    virtual void setTwidth(const std::string& text) = 0;
-    virtual void setEncoding(const std::string& text) = 0;
-    virtual void setGraphic(int index, const SharedBytes& data) = 0;
+    virtual void setPosition(const LayoutMember& member, int row, int value) = 0;
+    virtual void setText(const LayoutMember& member, int row, const std::string& text) = 0;
+    virtual void setGraphic(const LayoutMember& member, int row, const SharedBytes& data) = 0;
 };
 
 class LayoutRecordWriter : public LayoutWriter
@@ -36,19 +28,9 @@ class LayoutRecordWriter : public LayoutWriter
 public:
     explicit LayoutRecordWriter(TicketLayout& layout) : layout_(layout) {}
 
-    void setRow(int index, int value) override;
-    void setColumn(int index, int value) override;
-    void setFont(int index, const std::string& text) override;
-    void setHeight(int index, const std::string& text) override;
-    void setWidth(int index, const std::string& text) override;
-    void setSd(int index, const std::string& text) override;
-    void setRot(int index, const std::string& text) override;
-    void setMsg(int index, const std::string& text) override;
-    void setDpi(const std::string& text) override;
-    void setTlength(const std::string& text) override;
-    void setTwidth(const std::string& text) override;
-    void setEncoding(const std::string& text) override;
-    void setGraphic(int index, const SharedBytes& data) override;
+    void setPosition(const LayoutMember& member, int row, int value) override;
+    void setText(const LayoutMember& member, int row, const std::string& text) override;
+    void setGraphic(const LayoutMember& member, int row, const SharedBytes& data) override;
 
 private:
     TicketLayout& layout_;

@@ -16,16 +16,19 @@ inline constexpr int kGraphicsEntryCount = 20;
 // The printer address a new window starts with. The command line replaces it.
 inline constexpr const char* kBuiltInPrinterAddress = "192.168.1.100";
 
-// One field row of the ticket: the values as its widgets hold them.
+// One field row of the ticket: the values as its widgets hold them. The members a layout
+// file holds start with the values the layout schema gives them (layout_schema.h).
 struct FieldRow
 {
+    FieldRow();
+
     int row = 0;    // dots across the ticket width
     int column = 0; // dots along the ticket length
-    std::string font = "F2";
-    std::string height = "1";
-    std::string width = "1";
-    std::string sd = "1";
-    std::string rot = "0";
+    std::string font;
+    std::string height;
+    std::string width;
+    std::string sd;
+    std::string rot;
     std::string msg;
     std::string inc;
     bool get_file = false; // the "get graphics" button is shown
@@ -39,12 +42,14 @@ struct FieldRow
 // hold its handlers back) live with the window.
 struct TicketLayout
 {
+    TicketLayout();
+
     // Ticket settings.
-    std::string dpi = "200";
-    std::string twidth = "3.25";
-    std::string tlength = "6.0";
+    std::string dpi;
+    std::string twidth;
+    std::string tlength;
     std::string copies = "1";
-    std::string encoding = "ANSI";
+    std::string encoding;
     std::string ip_address = kBuiltInPrinterAddress;
     bool usb = false;
 

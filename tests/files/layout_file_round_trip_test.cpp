@@ -245,24 +245,18 @@ class RecordingWriter : public model::LayoutWriter
 public:
     std::vector<std::string> writes;
 
-    void setRow(int i, int) override { note("row", i); }
-    void setColumn(int i, int) override { note("column", i); }
-    void setFont(int i, const std::string&) override { note("font", i); }
-    void setHeight(int i, const std::string&) override { note("height", i); }
-    void setWidth(int i, const std::string&) override { note("width", i); }
-    void setSd(int i, const std::string&) override { note("sd", i); }
-    void setRot(int i, const std::string&) override { note("rot", i); }
-    void setMsg(int i, const std::string&) override { note("msg", i); }
-    void setDpi(const std::string&) override { writes.push_back("dpi"); }
-    void setTlength(const std::string&) override { writes.push_back("tlength"); }
-    void setTwidth(const std::string&) override { writes.push_back("twidth"); }
-    void setEncoding(const std::string&) override { writes.push_back("encoding"); }
-    void setGraphic(int i, const model::SharedBytes&) override { note("graphics", i); }
+    void setPosition(const model::LayoutMember& m, int i, int) override { note(m, i); }
+    void setText(const model::LayoutMember& m, int i, const std::string&) override { note(m, i); }
+    void setGraphic(const model::LayoutMember& m, int i, const model::SharedBytes&) override
+    {
+        note(m, i);
+    }
 
 private:
-    void note(const char* member, int index)
+    void note(const model::LayoutMember& member, int index)
     {
-        writes.push_back(std::string(member) + " " + std::to_string(index));
+        writes.push_back(member.perRow() ? std::string(member.name) + " " + std::to_string(index)
+                                         : std::string(member.name));
     }
 };
 
