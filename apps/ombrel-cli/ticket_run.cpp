@@ -319,4 +319,18 @@ generator::PassResult TicketRun::runPass(generator::PassSink* sink) const
     return generator::runGenerationPass(layout(), {}, sink, {firstCopy()});
 }
 
+void TicketRun::writePass(merge::JobPattern::Output output,
+                          const std::function<void(std::string_view)>& out)
+{
+    if (merge_) {
+        merge_->run->writeJob(output, out);
+        return;
+    }
+    const generator::PassResult pass = runPass();
+    if (output == merge::JobPattern::Output::PrintJob)
+        pass.print_info.forEachChunk(out);
+    else if (!pass.hcode.empty())
+        out(pass.hcode);
+}
+
 } // namespace ombrel::cli

@@ -101,6 +101,26 @@ void MergeRun::fillTexts()
     }
 }
 
+void MergeRun::writeJob(JobPattern::Output output, const std::function<void(std::string_view)>& out)
+{
+    if (!pattern_) {
+        std::array<bool, model::kFieldRowCount> open{};
+        for (int x = 0; x < model::kFieldRowCount; ++x)
+            open[x] = texts_[x].has_value();
+        pattern_.emplace(current_, open);
+    }
+    if (pattern_->usable()) {
+        pattern_->write(current_, first_copy_, output, out);
+        return;
+    }
+    const generator::PassResult pass =
+        generator::runGenerationPass(current_, {}, nullptr, {first_copy_});
+    if (output == JobPattern::Output::PrintJob)
+        pass.print_info.forEachChunk(out);
+    else if (!pass.hcode.empty())
+        out(pass.hcode);
+}
+
 std::optional<std::int64_t> MergeRun::copiesOf(const Record& record)
 {
     if (!quantity_column_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data_error.h"
+#include "job_pattern.h"
 #include "record_selection.h"
 #include "record_source.h"
 #include "text_template.h"
@@ -9,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrel::merge {
@@ -41,6 +44,9 @@ struct MergeOptions
 //     while (run.next())
 //         runGenerationPass(run.layout(), {}, sink, {run.firstCopy()});
 //
+// or, where only the job's bytes are wanted, run.writeJob(...) for each record, which puts
+// the record's texts into the fields made once for the run (see JobPattern).
+//
 // One record is held at a time. A text naming a column the data lacks, or a missing
 // quantity column, throws DataError from the constructor (line 1). What is wrong with one
 // record is its problems(): a record the data source could not read, a quantity that is no
@@ -70,6 +76,11 @@ public:
     // Records of the data read so far, selected or not.
     std::int64_t recordsRead() const { return records_read_; }
 
+    // The current record's job, byte for byte what
+    // generator::runGenerationPass(layout(), {}, nullptr, {firstCopy()}) makes of it, handed
+    // to `out` in pieces as it is made.
+    void writeJob(JobPattern::Output output, const std::function<void(std::string_view)>& out);
+
 private:
     std::optional<std::int64_t> copiesOf(const Record& record);
     void fillTexts();
@@ -78,6 +89,7 @@ private:
     MergeOptions options_;
     std::optional<std::size_t> quantity_column_;
     std::array<std::optional<TextTemplate>, model::kFieldRowCount> texts_;
+    std::optional<JobPattern> pattern_; // made at the first writeJob
 
     model::TicketLayout current_;
     Record record_;
