@@ -5,6 +5,7 @@
 #include "record_selection.h"
 #include "record_source.h"
 #include "text_template.h"
+#include "value_check.h"
 
 #include "model/ticket_layout.h"
 
@@ -32,7 +33,7 @@ struct MergeOptions
     CopyRule copies;
     RecordSelection records; // the records that print; the others are read, not merged
     // Values go into the texts as given, printer commands included: nothing is refused for
-    // what it would make the job do (see valueProblem).
+    // what it would make the job do (see ValueCheck).
     bool allow_commands = false;
 };
 
@@ -89,6 +90,8 @@ private:
     MergeOptions options_;
     std::optional<std::size_t> quantity_column_;
     std::array<std::optional<TextTemplate>, model::kFieldRowCount> texts_;
+    // The checks of the values that land in the generated rows, unless commands are allowed.
+    std::array<std::optional<ValueCheck>, model::kGeneratedRowCount> checks_;
     std::optional<JobPattern> pattern_; // made at the first writeJob
 
     model::TicketLayout current_;

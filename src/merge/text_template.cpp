@@ -64,33 +64,47 @@ std::string TextTemplate::bind(const std::vector<std::string>& columns)
 std::string TextTemplate::fill(const std::vector<std::string>& values) const
 {
     std::string text;
+    fillInto(text, values);
+    return text;
+}
+
+void TextTemplate::fillInto(std::string& text, const std::vector<std::string>& values) const
+{
+    text.clear();
     for (const Piece& piece : pieces_) {
         if (const auto* literal = std::get_if<std::string>(&piece))
             text.append(*literal);
         else
             appendOneLine(text, values.at(std::get<Placeholder>(piece).column));
     }
-    return text;
 }
 
 void TextTemplate::forEachValue(const std::vector<std::string>& values, const ValueVisitor& f) const
 {
-    // The piece that gives the text its last character: the last one that is not empty.
+    // The piece that gives the text its last character: the last one that is not empty (a
+    // value lands empty only when it is empty).
     std::size_t last = pieces_.size();
-    std::vector<std::string> landed(pieces_.size());
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        if (const auto* literal = std::get_if<std::string>(&pieces_[i])) {
-            if (!literal->empty())
-                last = i;
-            continue;
-        }
-        appendOneLine(landed[i], values.at(std::get<Placeholder>(pieces_[i]).column));
-        if (!landed[i].empty())
+        const auto* literal = std::get_if<std::string>(&pieces_[i]);
+        if (literal != nullptr ? !literal->empty()
+                               : !values.at(std::get<Placeholder>(pieces_[i]).column).empty())
             last = i;
     }
+    std::string landed;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        if (const auto* placeholder = std::get_if<Placeholder>(&pieces_[i]))
-            f(placeholder->column, landed[i], i == last);
+        const auto* placeholder = std::get_if<Placeholder>(&pieces_[i]);
+        if (placeholder == nullptr)
+            continue;
+        const std::string& value = values.at(placeholder->column);
+        // (find_first_of would search the two characters once for every byte of the value)
+        if (std::none_of(value.begin(), value.end(),
+                         [](char c) { return c == '\r' || c == '\n'; })) {
+            f(placeholder->column, value, i == last);
+            continue;
+        }
+        landed.clear();
+        appendOneLine(landed, value);
+        f(placeholder->column, landed, i == last);
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
     // The text with the values of a record put in (after bind).
     std::string fill(const std::vector<std::string>& values) const;
+    // The same into `text`, which keeps its memory from record to record.
+    void fillInto(std::string& text, const std::vector<std::string>& values) const;
 
     // Every value the text takes from a record, as it lands in the text (after bind):
     // f(column, value, ends_text) with the column's place among the record's values, the
