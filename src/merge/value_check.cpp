@@ -20,7 +20,8 @@ std::optional<std::string_view> uncarried(model::SymbologyData set, std::string_
     if (set == model::SymbologyData::Any)
         return std::nullopt;
     for (std::size_t at = 0; at < value.size();) {
-        const std::size_t length = model::decodeUtf8At(value, at).length;
+        const bool ascii = static_cast<unsigned char>(value[at]) < 0x80;
+        const std::size_t length = ascii ? 1 : model::decodeUtf8At(value, at).length;
         if (!model::carriesCharacter(set, value[at]))
             return value.substr(at, length);
         at += length;
