@@ -326,11 +326,7 @@ void TicketRun::writePass(merge::JobPattern::Output output,
         merge_->run->writeJob(output, out);
         return;
     }
-    const generator::PassResult pass = runPass();
-    if (output == merge::JobPattern::Output::PrintJob)
-        pass.print_info.forEachChunk(out);
-    else if (!pass.hcode.empty())
-        out(pass.hcode);
+    merge::JobPattern::write(runPass(), output, out);
 }
 
 } // namespace ombrel::cli

@@ -156,6 +156,15 @@ std::string JobPattern::printedText(const model::FieldRow& row, int x, std::int6
     return text;
 }
 
+void JobPattern::write(const generator::PassResult& pass, Output output,
+                       const std::function<void(std::string_view)>& out)
+{
+    if (output == Output::PrintJob)
+        pass.print_info.forEachChunk(out);
+    else if (!pass.hcode.empty())
+        out(pass.hcode);
+}
+
 void JobPattern::write(const model::TicketLayout& layout, std::int64_t first_copy, Output output,
                        const std::function<void(std::string_view)>& out)
 {

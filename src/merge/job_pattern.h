@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/generation_pass.h"
 #include "model/font_table.h"
 #include "model/shared_bytes.h"
 #include "model/ticket_layout.h"
@@ -52,6 +53,10 @@ public:
     // ticket or a graphic at a time (or 64 KiB of tickets).
     void write(const model::TicketLayout& layout, std::int64_t first_copy, Output output,
                const std::function<void(std::string_view)>& out);
+
+    // Hands `out` what a whole pass made, as write() would.
+    static void write(const generator::PassResult& pass, Output output,
+                      const std::function<void(std::string_view)>& out);
 
 private:
     struct Part

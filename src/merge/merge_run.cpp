@@ -114,12 +114,8 @@ void MergeRun::writeJob(JobPattern::Output output, const std::function<void(std:
         pattern_->write(current_, first_copy_, output, out);
         return;
     }
-    const generator::PassResult pass =
-        generator::runGenerationPass(current_, {}, nullptr, {first_copy_});
-    if (output == JobPattern::Output::PrintJob)
-        pass.print_info.forEachChunk(out);
-    else if (!pass.hcode.empty())
-        out(pass.hcode);
+    JobPattern::write(generator::runGenerationPass(current_, {}, nullptr, {first_copy_}), output,
+                      out);
 }
 
 std::optional<std::int64_t> MergeRun::copiesOf(const Record& record)
