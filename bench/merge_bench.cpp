@@ -11,6 +11,8 @@
 // MergeMemory: ombrel-cli's peak memory (the kernel's maximum resident set) for 10,000 and
 // 100,000 records, and growth_kb, what the ten times longer table adds, which stays near 0
 // as the program holds one record at a time.
+// OMBREL_CLI=PATH in the environment measures another build's ombrel-cli, for a before and
+// after in the same conditions.
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 #include "process_memory.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +145,12 @@ Run runProgram(const std::vector<std::string>& arguments, const fs::path& output
 
 constexpr int kFirstNumber = 100;
 
+std::string cliProgram()
+{
+    const char* given = std::getenv("OMBREL_CLI");
+    return given != nullptr && *given != '\0' ? given : OMBREL_CLI;
+}
+
 // The two programs of one merge, and whether they wrote the same bytes.
 struct Contest
 {
@@ -153,11 +162,11 @@ struct Contest
     explicit Contest(std::int64_t records)
     {
         const fs::path data = table(records);
-        ombrel = {OMBREL_CLI, "job",
+        ombrel = {cliProgram(), "job",
                   guestLayout("guests.layout", std::to_string(kFirstNumber) + "~").string(),
                   "--data", data.string()};
         const fs::path templateJob = scratch() / "template.prn";
-        runProgram({OMBREL_CLI, "job", guestLayout("template.layout", "${counter}").string()},
+        runProgram({cliProgram(), "job", guestLayout("template.layout", "${counter}").string()},
                    templateJob);
         script = {NAIVE_MERGE_PYTHON, NAIVE_MERGE_SCRIPT, templateJob.string(), data.string(),
                   std::to_string(kFirstNumber)};
