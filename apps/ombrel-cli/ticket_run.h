@@ -117,7 +117,8 @@ private:
         std::unique_ptr<csv::CsvReader> reader;
         std::unique_ptr<merge::MergeRun> run;
     };
-    std::unique_ptr<Data> openData() const;
+    // `fillTexts` false: the records are checked, not put into the texts.
+    std::unique_ptr<Data> openData(bool fillTexts) const;
     QString errorText(const merge::DataError& error) const;
     template <typename F> auto readingData(F&& f) const;
 

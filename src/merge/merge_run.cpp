@@ -98,7 +98,8 @@ void MergeRun::fillTexts()
                                                DataError::Kind::ChangesJob);
                 });
         }
-        texts_[x]->fillInto(current_.rows[x].msg, record_.values);
+        if (options_.fill_texts)
+            texts_[x]->fillInto(current_.rows[x].msg, record_.values);
     }
 }
 

@@ -35,6 +35,9 @@ struct MergeOptions
     // Values go into the texts as given, printer commands included: nothing is refused for
     // what it would make the job do (see ValueCheck).
     bool allow_commands = false;
+    // False for a run that only checks and counts the records: their values are checked,
+    // but not put into the texts, and layout() keeps the layout's own texts.
+    bool fill_texts = true;
 };
 
 // A layout printed once for every record of the data: each record's tickets carry the
