@@ -15,12 +15,10 @@ namespace {
 // The job goes out pass by pass, so a merge of any length holds one record's job at a time.
 void writeJob(TicketRun& run, JobOutput& output, bool commandText, ProgressLine& progress)
 {
+    const auto part =
+        commandText ? merge::JobPattern::Output::CommandText : merge::JobPattern::Output::PrintJob;
     while (run.next()) {
-        const generator::PassResult pass = run.runPass();
-        if (commandText)
-            output.write(pass.hcode);
-        else
-            pass.print_info.forEachChunk([&](std::string_view chunk) { output.write(chunk); });
+        run.writePass(part, [&](std::string_view bytes) { output.write(bytes); });
         if (progress.due())
             progress.show(QStringLiteral("record %1 of %2")
                               .arg(countText(run.passesBegun()), countText(run.passCount())));

@@ -212,10 +212,11 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
         ticket_count_ = options.copies;
         return;
     }
-    // The check: the whole file, every record merged, nothing generated. Every error is
-    // collected, so that one run says all that is wrong with the file.
+    // The check: the whole file, every record's values checked and counted, nothing filled
+    // in or generated. Every error is collected, so that one run says all that is wrong
+    // with the file.
     readingData([&] {
-        const std::unique_ptr<Data> check = openData();
+        const std::unique_ptr<Data> check = openData(false);
         QStringList errors;
         std::int64_t more = 0;
         while (check->run->next()) {
@@ -243,12 +244,12 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
         pass_count_ = check->run->records();
         ticket_count_ = check->run->records() > 0 ? check->run->tickets() : 0;
     });
-    merge_ = openData();
+    merge_ = openData(true);
 }
 
 TicketRun::~TicketRun() = default;
 
-std::unique_ptr<TicketRun::Data> TicketRun::openData() const
+std::unique_ptr<TicketRun::Data> TicketRun::openData(bool fillTexts) const
 {
     auto data = std::make_unique<Data>();
     data->file.open(options_.data.toStdString(), std::ios::binary);
@@ -265,6 +266,7 @@ std::unique_ptr<TicketRun::Data> TicketRun::openData() const
         merging.copies.quantity_column = options_.quantity_column.toStdString();
         merging.records = options_.records;
         merging.allow_commands = options_.allow_commands;
+        merging.fill_texts = fillTexts;
         data->run = std::make_unique<merge::MergeRun>(layout_, *data->reader, merging);
     });
     return data;
@@ -317,6 +319,16 @@ std::int64_t TicketRun::firstCopy() const
 generator::PassResult TicketRun::runPass(generator::PassSink* sink) const
 {
     return generator::runGenerationPass(layout(), sink, {firstCopy()});
+}
+
+void TicketRun::writePass(merge::JobPattern::Output output,
+                          const std::function<void(std::string_view)>& out)
+{
+    if (merge_) {
+        merge_->run->writeJob(output, out);
+        return;
+    }
+    merge::JobPattern::write(runPass(), output, out);
 }
 
 } // namespace ombrel::cli

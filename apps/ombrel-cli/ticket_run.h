@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace ombrel::csv {
@@ -86,6 +88,10 @@ public:
     bool next();
     // Runs the current pass.
     generator::PassResult runPass(generator::PassSink* sink = nullptr) const;
+    // Hands `out` the current pass's print job (or its command text) in pieces: the same
+    // bytes as runPass(), made faster for a merge's records (see merge::JobPattern).
+    void writePass(merge::JobPattern::Output output,
+                   const std::function<void(std::string_view)>& out);
 
     // The current pass's layout, texts filled and copies set, and its first ticket's number.
     const model::TicketLayout& layout() const;
@@ -111,7 +117,8 @@ private:
         std::unique_ptr<csv::CsvReader> reader;
         std::unique_ptr<merge::MergeRun> run;
     };
-    std::unique_ptr<Data> openData() const;
+    // `fillTexts` false: the records are checked, not put into the texts.
+    std::unique_ptr<Data> openData(bool fillTexts) const;
     QString errorText(const merge::DataError& error) const;
     template <typename F> auto readingData(F&& f) const;
 

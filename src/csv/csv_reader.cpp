@@ -31,6 +31,10 @@ bool isLineEnd(char c)
 std::optional<std::size_t> firstNonUtf8(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const model::Utf8Character character = model::decodeUtf8At(text, at);
         if (character.code_point == model::Utf8Character::kInvalid)
             return at;
@@ -258,6 +262,7 @@ void CsvReader::onRecordEnd(int, void* self)
     reader->in_record_ = false;
     Entry entry{{std::move(reader->values_), reader->record_line_}, {}};
     reader->values_.clear();
+    reader->values_.reserve(reader->columns_.size());
     std::vector<std::string>& values = entry.record.values;
     const std::size_t columns = reader->columns_.size();
     if (reader->record_error_) {

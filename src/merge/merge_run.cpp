@@ -43,6 +43,8 @@ MergeRun::MergeRun(const model::TicketLayout& layout, RecordSource& source,
                                              missing + "\"; its columns are " +
                                              columnList(columns));
         texts_[x] = std::move(text);
+        if (!options.allow_commands && x < model::kGeneratedRowCount)
+            checks_[x].emplace(layout.rows[x], x);
     }
     const std::string& quantity = options.copies.quantity_column;
     if (!quantity.empty()) {
@@ -87,18 +89,33 @@ void MergeRun::fillTexts()
     for (int x = 0; x < model::kFieldRowCount; ++x) {
         if (!texts_[x])
             continue;
-        model::FieldRow& row = current_.rows[x];
-        if (!options_.allow_commands && x < model::kGeneratedRowCount) {
+        if (x < model::kGeneratedRowCount && checks_[x]) {
             texts_[x]->forEachValue(
                 record_.values, [&](std::size_t column, std::string_view value, bool ends_text) {
-                    if (auto problem = valueProblem(row, x, value, ends_text))
+                    if (auto problem = checks_[x]->problem(value, ends_text))
                         problems_.emplace_back(record_.line,
                                                "column " + columns.at(column) + ": " + *problem,
                                                DataError::Kind::ChangesJob);
                 });
         }
-        row.msg = texts_[x]->fill(record_.values);
+        if (options_.fill_texts)
+            texts_[x]->fillInto(current_.rows[x].msg, record_.values);
     }
+}
+
+void MergeRun::writeJob(JobPattern::Output output, const std::function<void(std::string_view)>& out)
+{
+    if (!pattern_) {
+        std::array<bool, model::kFieldRowCount> open{};
+        for (int x = 0; x < model::kFieldRowCount; ++x)
+            open[x] = texts_[x].has_value();
+        pattern_.emplace(current_, open);
+    }
+    if (pattern_->usable()) {
+        pattern_->write(current_, first_copy_, output, out);
+        return;
+    }
+    JobPattern::write(generator::runGenerationPass(current_, nullptr, {first_copy_}), output, out);
 }
 
 std::optional<std::int64_t> MergeRun::copiesOf(const Record& record)

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "data_error.h"
+#include "job_pattern.h"
 #include "record_selection.h"
 #include "record_source.h"
 #include "text_template.h"
+#include "value_check.h"
 
 #include "model/ticket_layout.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrel::merge {
@@ -29,8 +33,11 @@ struct MergeOptions
     CopyRule copies;
     RecordSelection records; // the records that print; the others are read, not merged
     // Values go into the texts as given, printer commands included: nothing is refused for
-    // what it would make the job do (see valueProblem).
+    // what it would make the job do (see ValueCheck).
     bool allow_commands = false;
+    // False for a run that only checks and counts the records: their values are checked,
+    // but not put into the texts, and layout() keeps the layout's own texts.
+    bool fill_texts = true;
 };
 
 // A layout printed once for every record of the data: each record's tickets carry the
@@ -40,6 +47,9 @@ struct MergeOptions
 //     MergeRun run(layout, source, rule);
 //     while (run.next())
 //         runGenerationPass(run.layout(), sink, {run.firstCopy()});
+//
+// or, where only the job's bytes are wanted, run.writeJob(...) for each record, which puts
+// the record's texts into the fields made once for the run (see JobPattern).
 //
 // One record is held at a time. A text naming a column the data lacks, or a missing
 // quantity column, throws DataError from the constructor (line 1). What is wrong with one
@@ -70,6 +80,11 @@ public:
     // Records of the data read so far, selected or not.
     std::int64_t recordsRead() const { return records_read_; }
 
+    // The current record's job, byte for byte what
+    // generator::runGenerationPass(layout(), nullptr, {firstCopy()}) makes of it, handed
+    // to `out` in pieces as it is made.
+    void writeJob(JobPattern::Output output, const std::function<void(std::string_view)>& out);
+
 private:
     std::optional<std::int64_t> copiesOf(const Record& record);
     void fillTexts();
@@ -78,6 +93,9 @@ private:
     MergeOptions options_;
     std::optional<std::size_t> quantity_column_;
     std::array<std::optional<TextTemplate>, model::kFieldRowCount> texts_;
+    // The checks of the values that land in the generated rows, unless commands are allowed.
+    std::array<std::optional<ValueCheck>, model::kGeneratedRowCount> checks_;
+    std::optional<JobPattern> pattern_; // made at the first writeJob
 
     model::TicketLayout current_;
     Record record_;

@@ -7,15 +7,25 @@ namespace ombrel::merge {
 
 namespace {
 
+bool isLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
 // A ticket field is one line: a line break within a value (a spreadsheet cell of several
 // lines) prints as one space, a CR LF pair too.
 void appendOneLine(std::string& out, std::string_view value)
 {
-    for (std::size_t at = 0; at < value.size(); ++at) {
-        const char c = value[at];
-        if (c == '\r' && at + 1 < value.size() && value[at + 1] == '\n')
-            continue;
-        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    // Searched with find_if: find_first_of would search "\r\n" once for every byte.
+    for (auto at = value.begin(); at != value.end();) {
+        const auto lineBreak = std::find_if(at, value.end(), isLineBreak);
+        out.append(at, lineBreak);
+        if (lineBreak == value.end())
+            break;
+        const bool pair =
+            *lineBreak == '\r' && lineBreak + 1 != value.end() && lineBreak[1] == '\n';
+        out.push_back(' ');
+        at = lineBreak + (pair ? 2 : 1);
     }
 }
 
@@ -64,34 +74,41 @@ std::string TextTemplate::bind(const std::vector<std::string>& columns)
 std::string TextTemplate::fill(const std::vector<std::string>& values) const
 {
     std::string text;
+    fillInto(text, values);
+    return text;
+}
+
+void TextTemplate::fillInto(std::string& text, const std::vector<std::string>& values) const
+{
+    text.clear();
     for (const Piece& piece : pieces_) {
         if (const auto* literal = std::get_if<std::string>(&piece))
             text.append(*literal);
         else
             appendOneLine(text, values.at(std::get<Placeholder>(piece).column));
     }
-    return text;
 }
 
-void TextTemplate::forEachValue(const std::vector<std::string>& values, const ValueVisitor& f) const
+std::size_t TextTemplate::lastPiece(const std::vector<std::string>& values) const
 {
-    // The piece that gives the text its last character: the last one that is not empty.
+    // The last piece that is not empty: a value lands empty only when it is empty.
     std::size_t last = pieces_.size();
-    std::vector<std::string> landed(pieces_.size());
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        if (const auto* literal = std::get_if<std::string>(&pieces_[i])) {
-            if (!literal->empty())
-                last = i;
-            continue;
-        }
-        appendOneLine(landed[i], values.at(std::get<Placeholder>(pieces_[i]).column));
-        if (!landed[i].empty())
+        const auto* literal = std::get_if<std::string>(&pieces_[i]);
+        if (literal != nullptr ? !literal->empty()
+                               : !values.at(std::get<Placeholder>(pieces_[i]).column).empty())
             last = i;
     }
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        if (const auto* placeholder = std::get_if<Placeholder>(&pieces_[i]))
-            f(placeholder->column, landed[i], i == last);
-    }
+    return last;
+}
+
+std::string_view TextTemplate::oneLine(const std::string& value, std::string& buffer)
+{
+    if (std::none_of(value.begin(), value.end(), isLineBreak))
+        return value;
+    buffer.clear();
+    appendOneLine(buffer, value);
+    return buffer;
 }
 
 } // namespace ombrel::merge

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,13 +26,21 @@ public:
 
     // The text with the values of a record put in (after bind).
     std::string fill(const std::vector<std::string>& values) const;
+    // The same into `text`, which keeps its memory from record to record.
+    void fillInto(std::string& text, const std::vector<std::string>& values) const;
 
     // Every value the text takes from a record, as it lands in the text (after bind):
     // f(column, value, ends_text) with the column's place among the record's values, the
     // value as fill puts it in, and whether it gives the filled text its last character.
-    using ValueVisitor =
-        std::function<void(std::size_t column, std::string_view value, bool ends_text)>;
-    void forEachValue(const std::vector<std::string>& values, const ValueVisitor& f) const;
+    template <typename F> void forEachValue(const std::vector<std::string>& values, F&& f) const
+    {
+        const std::size_t last = lastPiece(values);
+        std::string landed;
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            if (const auto* placeholder = std::get_if<Placeholder>(&pieces_[i]))
+                f(placeholder->column, oneLine(values.at(placeholder->column), landed), i == last);
+        }
+    }
 
 private:
     struct Placeholder
@@ -42,6 +49,12 @@ private:
         std::size_t column = 0; // into the record's values, after bind
     };
     using Piece = std::variant<std::string, Placeholder>;
+
+    // The piece that gives the filled text its last character; pieces_.size() for none.
+    std::size_t lastPiece(const std::vector<std::string>& values) const;
+    // The value as it lands in the text: itself, or with its line breaks made spaces in
+    // `buffer`.
+    static std::string_view oneLine(const std::string& value, std::string& buffer);
 
     std::vector<Piece> pieces_;
     std::vector<std::string> names_;

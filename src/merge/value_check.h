@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/font_table.h"
 #include "model/ticket_layout.h"
 
 #include <optional>
@@ -19,7 +20,19 @@ namespace ombrel::merge {
 // - a "~" that ends the filled text (`ends_text`), which makes the row a copy counter that
 //   prints a number instead of the text.
 // A graphic row prints no text: nothing is refused there.
-std::optional<std::string> valueProblem(const model::FieldRow& row, int index,
-                                        std::string_view value, bool ends_text);
+//
+// Made once for a row and asked for every value of every record, so the row's font is
+// looked up once and a message is made only for a value that is refused.
+class ValueCheck
+{
+public:
+    ValueCheck(const model::FieldRow& row, int index);
+
+    std::optional<std::string> problem(std::string_view value, bool ends_text) const;
+
+private:
+    const model::FontEntry* font_;
+    int index_;
+};
 
 } // namespace ombrel::merge
