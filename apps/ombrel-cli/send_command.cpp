@@ -131,9 +131,7 @@ std::optional<CliError> sendToPrinter(const printer::PrinterAddress& printer, in
 std::optional<CliError> sendRunToQueue(printer::PrintQueueSettings settings, TicketRun& run)
 {
     using Result = printer::PrintQueueReport::Result;
-    settings.title = QStringLiteral("%1 (%2)").arg(
-        settings.title, run.passCount() == 1 ? QStringLiteral("1 record")
-                                             : QStringLiteral("%1 records").arg(run.passCount()));
+    settings.title = printer::mergedRunTitle(settings.title, run.passCount());
     const printer::PrintQueueClient client(settings);
     const QString queue = QStringLiteral("queue %1").arg(settings.queue);
     if (run.ticketCount() == 0) {

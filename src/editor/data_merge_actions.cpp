@@ -15,6 +15,23 @@
 
 namespace ombrel::editor {
 
+namespace {
+
+// The layout a merged run is made from, for its numbered rows: rows that take values from the
+// data keep their "${NAME}" texts afterwards, so only the layout's own numbered rows move on
+// by the run's tickets.
+model::TicketLayout mergedRunLayout(const model::TicketLayout& layout)
+{
+    model::TicketLayout made_from = layout;
+    for (model::FieldRow& row : made_from.rows) {
+        if (merge::TextTemplate(row.msg).hasPlaceholders())
+            row.inc.clear();
+    }
+    return made_from;
+}
+
+} // namespace
+
 void MainWindow::createDataMerge()
 {
     // The dialog follows the run's job on whichever route took it. These come after the
@@ -49,6 +66,8 @@ void MainWindow::openDataMerge()
         connect(data_merge_, &DataMergeDialog::recordShown, this, &MainWindow::showMergedRecord);
         connect(data_merge_, &DataMergeDialog::printRequested, this,
                 [this](const model::PrintJob& job) { printMergedJob(job); });
+        connect(data_merge_, &DataMergeDialog::queueRequested, this,
+                &MainWindow::sendMergedJobToQueue);
         connect(data_merge_, &DataMergeDialog::stopRequested, this, &MainWindow::stopMergedJob);
         // As PRINT does: a pass first, so that the copies field typed last counts.
         connect(data_merge_, &DataMergeDialog::layoutWanted, this, [this] {
@@ -74,8 +93,7 @@ void MainWindow::showMergedRecord(const MergedRecord& record)
     printed_view_->showPass(record.layout, record.job, record.findings);
 }
 
-// The run's job goes out as PRINT's does. Rows that take values from the data keep their
-// "${NAME}" texts afterwards: only the layout's own numbered rows move on by the run's tickets.
+// The run's job goes out as PRINT's does.
 void MainWindow::printMergedJob(const model::PrintJob& job)
 {
     printer::PrintRoute& route = chosenPrintRoute();
@@ -86,12 +104,21 @@ void MainWindow::printMergedJob(const model::PrintJob& job)
         data_merge_->endSending();
         return;
     }
-    model::TicketLayout made_from = layout_;
-    for (model::FieldRow& row : made_from.rows) {
-        if (merge::TextTemplate(row.msg).hasPlaceholders())
-            row.inc.clear();
+    sendJob(route, job, mergedRunLayout(layout_));
+}
+
+// The run goes to a print queue the user chooses from the queues "Send to print queue…"
+// lists, as one job; what became of it is said as for the window's own job.
+void MainWindow::sendMergedJobToQueue(const model::PrintJob& job, qint64 records)
+{
+    if (queue_merge_ || !send_to_queue_item_->isEnabled()) {
+        say(QStringLiteral("Not sent to a print queue: the last job is still being handed to "
+                           "one. Send again when it is done."));
+        data_merge_->endSending();
+        return;
     }
-    sendJob(route, job, made_from);
+    queue_merge_ = QueuedMerge{job, mergedRunLayout(layout_), records};
+    sendToPrintQueue();
 }
 
 void MainWindow::stopMergedJob()

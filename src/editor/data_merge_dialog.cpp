@@ -169,6 +169,10 @@ void DataMergeDialog::buildControls()
     print_ = button("dataPrint", QStringLiteral("Print"),
                     QStringLiteral("Checks the whole file again, then sends the tickets of the "
                                    "records chosen as one job, the way PRINT sends."));
+    queue_ = button("dataSendToQueue", QStringLiteral("Send to print queue\u2026"),
+                    QStringLiteral("Checks the whole file again, then lets you choose a print "
+                                   "queue and sends it the tickets of the records chosen as one "
+                                   "job, titled with the layout and the record count."));
     stop_ = button("dataStop", QStringLiteral("Stop"),
                    QStringLiteral("Stops the job going out, as connect IP does; the window says "
                                   "how far it got."));
@@ -177,10 +181,12 @@ void DataMergeDialog::buildControls()
                                 QStringLiteral("Closes the dialog; the printed view shows the "
                                                "layout again."));
     connect(print_, &QPushButton::clicked, this, &DataMergeDialog::print);
+    connect(queue_, &QPushButton::clicked, this, &DataMergeDialog::sendToQueue);
     connect(stop_, &QPushButton::clicked, this, &DataMergeDialog::stopRequested);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print_);
+    buttons->addWidget(queue_);
     buttons->addWidget(stop_);
     buttons->addStretch(1);
     buttons->addWidget(close);
@@ -412,9 +418,28 @@ void DataMergeDialog::print()
 {
     if (sending_)
         return;
+    if (const std::optional<MergedJob> merged = checkedJob()) {
+        beginSending(*merged, true);
+        emit printRequested(merged->job, merged->records);
+    }
+}
+
+void DataMergeDialog::sendToQueue()
+{
+    if (sending_)
+        return;
+    if (const std::optional<MergedJob> merged = checkedJob()) {
+        // A queue takes a job whole or not at all: it is cancelled in the queue, not here.
+        beginSending(*merged, false);
+        emit queueRequested(merged->job, merged->records);
+    }
+}
+
+std::optional<MergedJob> DataMergeDialog::checkedJob()
+{
     if (!source_) {
         if (!chooseFile())
-            return;
+            return std::nullopt;
     }
     QString why;
     // The file as it is now, with the layout as it is now (the copies field among it, which
@@ -424,7 +449,7 @@ void DataMergeDialog::print()
     const merge::MergeOptions chosen = options(&why);
     if (!why.isEmpty()) {
         refuse(why);
-        return;
+        return std::nullopt;
     }
     if (!check_.stops.isEmpty()) {
         QStringList said = check_.stops;
@@ -433,25 +458,30 @@ void DataMergeDialog::print()
                         .arg(check_.more_stops)
                         .arg(source_->path());
         refuse(said.join(QLatin1Char('\n')));
-        return;
+        return std::nullopt;
     }
     MergedJob merged = source_->job(layout_, chosen);
     if (!merged.problem.isEmpty()) {
         refuse(merged.problem);
-        return;
+        return std::nullopt;
     }
     if (merged.job.empty()) {
         refuse(QStringLiteral("The records chosen ask for no tickets."));
-        return;
+        return std::nullopt;
     }
+    return merged;
+}
+
+void DataMergeDialog::beginSending(const MergedJob& merged, bool stoppable)
+{
     sending_ = true;
     print_->setEnabled(false);
-    stop_->setEnabled(true);
+    queue_->setEnabled(false);
+    stop_->setEnabled(stoppable);
     progress_->setValue(0);
     say(QStringLiteral("Sending %1 of %2.")
             .arg(plural(static_cast<std::int64_t>(merged.job.ticketCount()), "ticket", "tickets"),
                  plural(merged.records, "record", "records")));
-    emit printRequested(merged.job, merged.records);
 }
 
 void DataMergeDialog::refuse(const QString& message)
@@ -477,6 +507,7 @@ void DataMergeDialog::endSending()
 {
     sending_ = false;
     print_->setEnabled(true);
+    queue_->setEnabled(true);
     stop_->setEnabled(false);
 }
 

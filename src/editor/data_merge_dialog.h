@@ -62,6 +62,8 @@ signals:
     void recordShown(const ombrel::editor::MergedRecord& record);
     // The run's job, checked and made, to go out through the window's print route.
     void printRequested(const ombrel::model::PrintJob& job, qint64 records);
+    // The run's job, checked and made, to go to a print queue the window lets the user choose.
+    void queueRequested(const ombrel::model::PrintJob& job, qint64 records);
     // The user stops the run's job going out.
     void stopRequested();
 
@@ -79,6 +81,10 @@ private:
     void showRecord();
     void stepTo(std::int64_t number);
     void print();
+    void sendToQueue();
+    // The run's job once the whole file is known to merge; none when it was refused.
+    std::optional<MergedJob> checkedJob();
+    void beginSending(const MergedJob& merged, bool stoppable);
     void refuse(const QString& message);
     void say(const QString& message);
 
@@ -108,6 +114,7 @@ private:
     QLabel* summary_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* queue_ = nullptr;
     QPushButton* stop_ = nullptr;
 };
 

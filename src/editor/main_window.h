@@ -36,6 +36,7 @@ class PrintRoute;
 class TextPageRoute;
 struct PrintQueueListing;
 struct PrintQueueReport;
+struct PrintQueueSettings;
 } // namespace ombrel::printer
 
 namespace ombrel::editor {
@@ -165,6 +166,8 @@ private:
     void createPrintQueueRoute();
     void sendToPrintQueue();
     void sendToChosenQueue(const printer::PrintQueueListing& listing);
+    void handToQueue(const printer::PrintQueueSettings& settings, const model::PrintJob& job,
+                     const model::TicketLayout& made_from, qint64 tickets);
     void reportQueueSend(const printer::PrintQueueReport& report);
     void endQueueSend();
 
@@ -173,6 +176,7 @@ private:
     void openDataMerge();
     void showMergedRecord(const MergedRecord& record);
     void printMergedJob(const model::PrintJob& job);
+    void sendMergedJobToQueue(const model::PrintJob& job, qint64 records);
     void stopMergedJob();
     void endDataMerge();
 
@@ -188,7 +192,6 @@ private:
     void closeWhenJobsHaveEnded(const printer::JobOutcome& outcome);
 
     // Numbered rows after a job went out (series_actions.cpp).
-    void rememberSentLayout();
     void continueSeries(qint64 tickets_out);
 
     // Layout files and graphic import (layout_file_actions.cpp).
@@ -246,6 +249,16 @@ private:
     // The job being handed to a print queue: bytes handed over so far, and in all.
     qint64 queue_bytes_handed_ = 0;
     qint64 queue_bytes_total_ = 0;
+    // The tickets of the job handed to a print queue; a queue takes a job whole.
+    qint64 queue_tickets_ = 0;
+    // A merged run waiting for the user to choose its print queue, or being handed to it.
+    struct QueuedMerge
+    {
+        model::PrintJob job;
+        model::TicketLayout made_from;
+        qint64 records = 0;
+    };
+    std::optional<QueuedMerge> queue_merge_;
     // The user chose to wait for the jobs going out: the window closes when they have.
     bool close_when_jobs_end_ = false;
     // The user chose to stop the jobs and quit: what ends after that is not asked about.

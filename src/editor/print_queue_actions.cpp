@@ -5,8 +5,11 @@
 
 #include "main_window.h"
 
+#include "data_merge_dialog.h"
+
 #include "printer/print_queue_lister.h"
 #include "printer/print_queue_route.h"
+#include "printer/print_queue_settings.h"
 
 #include <QAction>
 
@@ -35,6 +38,8 @@ void MainWindow::createPrintQueueRoute()
             [this](qint64 handed, qint64 total) {
                 queue_bytes_handed_ = handed;
                 queue_bytes_total_ = total;
+                if (queue_merge_ && data_merge_ && data_merge_->sending())
+                    data_merge_->showProgress(handed, total);
             });
     connect(queue_route_, &printer::PrintRoute::finished, this,
             &MainWindow::closeWhenJobsHaveEnded);
@@ -51,9 +56,15 @@ void MainWindow::sendToPrintQueue()
 void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
 {
     const QString not_sent = QStringLiteral("Not sent to a print queue");
+    // A merged run's dialog says so too, for it said the run was going out.
+    const auto nothingSent = [this] {
+        if (queue_merge_ && data_merge_ && data_merge_->sending())
+            data_merge_->showSaid(QStringLiteral("Nothing was sent."));
+        endQueueSend();
+    };
     if (!listing.answered()) {
         dialogs_.showError(this, not_sent, listing.failure);
-        endQueueSend();
+        nothingSent();
         return;
     }
     if (listing.queues.empty()) {
@@ -61,7 +72,7 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
                            QStringLiteral("The print server at %1 has no print queue. Add the "
                                           "ticket printer there as a raw queue, then send again.")
                                .arg(listing.server));
-        endQueueSend();
+        nothingSent();
         return;
     }
     QStringList items;
@@ -71,27 +82,44 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
         dialogs_.chooseItem(this, QStringLiteral("Send to print queue"),
                             QStringLiteral("Queue at %1:").arg(listing.server), items);
     if (!choice || *choice < 0 || *choice >= items.size()) {
-        endQueueSend();
+        nothingSent();
         return;
     }
 
-    // As PRINT does: a pass first, so that the job matches the layout as it stands now.
-    requestRepaint();
     printer::PrintQueueSettings settings;
     settings.queue = listing.queues[static_cast<std::size_t>(*choice)].name;
     if (!layout_file_name_.isEmpty())
         settings.title = layout_file_name_;
+    if (queue_merge_) {
+        // A merged run: one job of all its tickets, titled with the layout and the record
+        // count, as "ombrel-cli send --data --queue" titles it.
+        settings.title = printer::mergedRunTitle(settings.title, queue_merge_->records);
+        handToQueue(settings, queue_merge_->job, queue_merge_->made_from,
+                    static_cast<qint64>(queue_merge_->job.ticketCount()));
+        return;
+    }
+    // As PRINT does: a pass first, so that the job matches the layout as it stands now.
+    requestRepaint();
+    handToQueue(settings, print_job_, layout_, queuedTickets(layout_));
+}
+
+void MainWindow::handToQueue(const printer::PrintQueueSettings& settings,
+                             const model::PrintJob& job, const model::TicketLayout& made_from,
+                             qint64 tickets)
+{
     queue_route_->setSettings(settings);
     queue_bytes_handed_ = 0;
-    queue_bytes_total_ = static_cast<qint64>(print_job_.size());
-    rememberSentLayout();
-    queue_route_->send(print_job_);
+    queue_bytes_total_ = static_cast<qint64>(job.size());
+    queue_tickets_ = tickets;
+    sent_layout_ = made_from;
+    queue_route_->send(job);
 }
 
 void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
 {
-    endQueueSend();
+    // Said first, so that a merged run's dialog, still sending, shows it too.
     say(report.message);
+    endQueueSend();
     // Stopped for quitting: the user has been told already and the window is going.
     if (quitting_)
         return;
@@ -99,12 +127,12 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
     switch (report.result) {
     case Result::Queued:
     case Result::Completed:
-        continueSeries(queuedTickets(sent_layout_));
+        continueSeries(queue_tickets_);
         dialogs_.showMessage(this, QStringLiteral("Sent to print queue"), report.message);
         break;
     case Result::Held:
         // The queue holds the whole job and prints it when started again.
-        continueSeries(queuedTickets(sent_layout_));
+        continueSeries(queue_tickets_);
         dialogs_.showError(this, QStringLiteral("Held in the print queue"), report.message);
         break;
     default:
@@ -116,6 +144,11 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
 void MainWindow::endQueueSend()
 {
     send_to_queue_item_->setEnabled(true);
+    if (queue_merge_) {
+        queue_merge_.reset();
+        if (data_merge_ && data_merge_->sending())
+            data_merge_->endSending();
+    }
 }
 
 } // namespace ombrel::editor

@@ -9,11 +9,6 @@
 
 namespace ombrel::editor {
 
-void MainWindow::rememberSentLayout()
-{
-    sent_layout_ = layout_;
-}
-
 // A row whose text or increment was edited while its job went out keeps the edit: the user's
 // newer number wins over the continuation of the old one.
 void MainWindow::continueSeries(qint64 tickets_out)

@@ -40,4 +40,13 @@ struct PrintQueueSettings
     PrintQueueTimeouts timeouts;
 };
 
+// The title of a merged run in the queue: the layout's title and the record count
+// ("guests.txt (4 records)"), so that the queue's list says what the one job holds.
+inline QString mergedRunTitle(const QString& title, qint64 records)
+{
+    return QStringLiteral("%1 (%2)").arg(title, records == 1
+                                                    ? QStringLiteral("1 record")
+                                                    : QStringLiteral("%1 records").arg(records));
+}
+
 } // namespace ombrel::printer

@@ -4,13 +4,19 @@
 #include "cups_test.h"
 #include "editor_window_fixture.h"
 
+#include "editor/data_merge_dialog.h"
 #include "editor/dialogs.h"
 #include "editor/main_window.h"
+#include "files/layout_file.h"
+#include "model/demonstration_ticket.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -326,6 +332,72 @@ TEST_F(PrintQueueMenuTest, SlowServerNeverFreezesTheWindow)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return printer->received().size() >= expected.size(); }, kTimeoutMs));
     EXPECT_TRUE(printer->received() == expected);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// "Send to print queue…" in File > "Print with data…": a run of three records goes to the
+// chosen queue as one job of all its tickets, titled with the layout and the record count,
+// with the bytes the command line makes of the same layout and file; the row the data fills
+// keeps its placeholder.
+TEST_F(PrintQueueMenuTest, MergedRunGoesToTheQueueAsOneJob)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString queue = addChosenQueue();
+    model::TicketLayout layout = model::demonstrationTicketLayout();
+    layout.rows[0].msg = "Guest ${name}";
+    const QString layout_path = dir.filePath("guests.txt");
+    const QString data_path = dir.filePath("guests.csv");
+    ASSERT_TRUE(writeFile(layout_path, QByteArray::fromStdString(files::fileFromLayout(layout))));
+    ASSERT_TRUE(writeFile(data_path, "name\nAda\nBrian\nChen\n"));
+    ASSERT_TRUE(window->openLayoutFile(layout_path));
+    dialogs.open_file = data_path;
+    window->findChild<QAction*>(QStringLiteral("FilePrintWithData"))->trigger();
+    auto* merge = window->findChild<DataMergeDialog*>(QStringLiteral("DataMergeDialog"));
+    ASSERT_TRUE(merge);
+    auto* send = window->findChild<QPushButton*>(QStringLiteral("dataSendToQueue"));
+    ASSERT_TRUE(send);
+    EXPECT_EQ(send->text(), QStringLiteral("Send to print queue\u2026"));
+
+    send->click();
+    EXPECT_FALSE(item()->isEnabled()) << "one send to a queue at a time";
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("dataStop"))->isEnabled())
+        << "a queue takes a job whole";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !merge->sending(); }, kTimeoutMs))
+        << "the send never ended";
+    EXPECT_TRUE(item()->isEnabled());
+    EXPECT_TRUE(send->isEnabled());
+    ASSERT_FALSE(dialogs.offered.isEmpty()) << "no queue was offered";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QueueDialogs::Message& message = dialogs.messages.front();
+    EXPECT_FALSE(message.error) << message.text.toStdString();
+    EXPECT_EQ(message.title.toStdString(), "Sent to print queue");
+    const int job_id = jobIdIn(message.text);
+    EXPECT_EQ(message.text.toStdString(),
+              QStringLiteral("Queued on \"%1\" as job %2.").arg(queue).arg(job_id).toStdString());
+    EXPECT_EQ(cups->jobAttribute(job_id, "job-name").toStdString(), "guests.txt (3 records)");
+    EXPECT_TRUE(
+        merge->findChild<QLabel*>(QStringLiteral("dataStatus"))->text().contains(message.text))
+        << "the dialog says what became of the run";
+
+    QProcess cli;
+    cli.start(QStringLiteral(OMBREL_CLI),
+              {QStringLiteral("job"), layout_path, QStringLiteral("--data"), data_path});
+    ASSERT_TRUE(cli.waitForFinished(kTimeoutMs));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QByteArray expected = cli.readAllStandardOutput();
+    EXPECT_EQ(expected.count("<p>"), 3);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return printer->received().size() >= expected.size(); }, kTimeoutMs));
+    EXPECT_TRUE(printer->received() == expected)
+        << "received " << printer->received().size() << " bytes of " << expected.size();
+    EXPECT_EQ(printer->connections(), 1) << "the run reaches the printer as one job";
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("msg0"))->text(), "Guest ${name}");
 }
 
 } // namespace
