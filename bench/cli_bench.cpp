@@ -7,6 +7,7 @@
 // next is made and the check of the whole file holds one record at a time too.
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,18 +30,12 @@ namespace fs = std::filesystem;
 
 const fs::path& scratch()
 {
-    static const fs::path dir = [] {
-        fs::path made =
-            fs::temp_directory_path() / ("ombrel-cli-bench-" + std::to_string(getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return dir;
+    return bench::scratchFolder("ombrel-cli-bench");
 }
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    bench::writeScratchFile(path, bytes);
 }
 
 fs::path demonstrationLayout()

@@ -16,6 +16,7 @@
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 #include "process_memory.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,18 +43,12 @@ namespace fs = std::filesystem;
 
 const fs::path& scratch()
 {
-    static const fs::path dir = [] {
-        fs::path made =
-            fs::temp_directory_path() / ("ombrel-merge-bench-" + std::to_string(getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return dir;
+    return bench::scratchFolder("ombrel-merge-bench");
 }
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    bench::writeScratchFile(path, bytes);
 }
 
 // Where two files first differ, or none when their bytes are the same. Read piece by piece,

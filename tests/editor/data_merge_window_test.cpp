@@ -10,6 +10,7 @@
 #include "loopback_printer.h"
 #include "model/demonstration_ticket.h"
 #include "printer/socket_error_message.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,18 +38,7 @@ using printer::test_support::LoopbackPrinter;
 
 constexpr int kTimeoutMs = 30000;
 
-// Answers the data file's dialog with the file given; keeps the errors shown.
-class MergeDialogs : public Dialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return data_file; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
-    bool confirmPrint(QPrinter&) override { return false; }
-    void showError(QWidget*, const QString&, const QString& message) override { errors << message; }
-
-    std::optional<QString> data_file;
-    QStringList errors;
-};
+using MergeDialogs = ombrel::editor::test::DataFileDialogs;
 
 class DataMergeWindowTest : public ::testing::Test
 {

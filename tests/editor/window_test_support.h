@@ -3,6 +3,8 @@
 #include "editor/dialogs.h"
 #include "editor/editor_options.h"
 
+#include <QStringList>
+
 namespace ombrel::editor::test {
 
 // Answers every dialog as if the user cancelled it.
@@ -13,6 +15,20 @@ public:
     std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
     bool confirmPrint(QPrinter&) override { return false; }
     void showError(QWidget*, const QString&, const QString&) override {}
+};
+
+// Answers the data file's dialog of "Print with data…" with the file given, cancels the
+// others, and keeps the errors shown.
+class DataFileDialogs : public Dialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget*, const QString&) override { return data_file; }
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
+    bool confirmPrint(QPrinter&) override { return false; }
+    void showError(QWidget*, const QString&, const QString& message) override { errors << message; }
+
+    std::optional<QString> data_file;
+    QStringList errors;
 };
 
 // A printer address on this machine where nothing listens: a port that was free a moment

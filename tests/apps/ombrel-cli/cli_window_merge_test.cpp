@@ -3,6 +3,7 @@
 // change the job with the same words.
 
 #include "cli_process.h"
+#include "window_test_support.h"
 
 #include "editor/data_merge_dialog.h"
 #include "editor/dialogs.h"
@@ -34,18 +35,7 @@ using printer::test_support::LoopbackPrinter;
 
 constexpr int kTimeoutMs = 30000;
 
-// Answers the data file's dialog with the file given; keeps the errors shown.
-class MergeDialogs : public editor::Dialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return data_file; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
-    bool confirmPrint(QPrinter&) override { return false; }
-    void showError(QWidget*, const QString&, const QString& message) override { errors << message; }
-
-    std::optional<QString> data_file;
-    QStringList errors;
-};
+using MergeDialogs = ombrel::editor::test::DataFileDialogs;
 
 class CliWindowMergeTest : public ::testing::Test
 {
