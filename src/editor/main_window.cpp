@@ -113,8 +113,8 @@ public:
 generator::PassResult MainWindow::passOver(const model::TicketLayout& layout, bool restoring,
                                            bool draw, std::vector<std::size_t>& copy_starts)
 {
-    // Copies that repeat the one before come back as a count: the pane writes their text
-    // out, and the job sends their bytes as it goes.
+    // Copies that repeat the one before come back as a count: the pane shows their text
+    // from the last copy, and the job sends their bytes as it goes.
     const generator::PassOptions options{.fold_command_text_repeats = true};
     if (!draw) {
         UndrawnPreviewSink undrawn;
