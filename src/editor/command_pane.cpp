@@ -82,25 +82,47 @@ CommandPane::~CommandPane() = default;
 void CommandPane::showCommandText(std::string text, std::vector<std::size_t> copy_starts)
 {
     text_ = std::move(text);
+    repeats_ = {};
     showNewText(std::move(copy_starts));
 }
 
 void CommandPane::showCommandText(std::string_view text, std::size_t last_copy, std::size_t repeats,
                                   std::vector<std::size_t> copy_starts)
 {
-    const std::string_view copy = text.substr(std::min(last_copy, text.size()));
-    const std::size_t size = text.size() + copy.size() * repeats;
     // The memory of a far longer text than this one is given back. A longer text gets some
     // room to spare, so that typing and deleting a character keep the same memory.
+    const std::size_t size = text.size();
     if (text_.capacity() < size || text_.capacity() > 2 * size + kKeptSpareBytes) {
         text_ = std::string();
         text_.reserve(size + size / 8);
     }
-    text_.clear();
-    text_.append(text);
-    for (std::size_t n = 0; n < repeats; ++n)
-        text_.append(copy);
+    text_.assign(text);
+    repeats_ = {std::min(last_copy, text.size()), repeats};
     showNewText(std::move(copy_starts));
+}
+
+void CommandPane::unfold() const
+{
+    if (repeats_.count == 0)
+        return;
+    const std::size_t copy_begin = repeats_.copy_begin;
+    const std::size_t copy = text_.size() - copy_begin;
+    const std::size_t size = text_.size() + copy * repeats_.count;
+    if (text_.capacity() < size) {
+        std::string whole;
+        whole.reserve(size + size / 8);
+        whole.append(text_);
+        text_ = std::move(whole);
+    }
+    for (std::size_t n = 0; n < repeats_.count; ++n)
+        text_.append(text_, copy_begin, copy);
+    repeats_ = {};
+}
+
+const std::string& CommandPane::text() const
+{
+    unfold();
+    return text_;
 }
 
 void CommandPane::showNewText(std::vector<std::size_t> copy_starts)
@@ -136,7 +158,9 @@ CommandPane::Laid& CommandPane::laidOut(const PaneParagraphs::Paragraph& paragra
 
     auto laid = std::make_unique<Laid>();
     laid->paragraph = paragraph;
-    const std::string_view bytes(text_.data() + paragraph.start, paragraph.end - paragraph.start);
+    // A paragraph lies within one copy: a folded repeat's is read from the copy it repeats.
+    const std::size_t held = paragraphs().heldOffset(paragraph.start);
+    const std::string_view bytes(text_.data() + held, paragraph.end - paragraph.start);
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t byte = paragraph.start + at;
         for (std::size_t unit = 0; unit < utf16UnitsBegunBy(bytes[at]); ++unit)
@@ -248,6 +272,7 @@ void CommandPane::ensureCursorVisible()
 
 std::size_t CommandPane::nextCharacter(std::size_t byte) const
 {
+    unfold();
     if (byte >= text_.size())
         return text_.size();
     ++byte;
@@ -258,6 +283,7 @@ std::size_t CommandPane::nextCharacter(std::size_t byte) const
 
 std::size_t CommandPane::previousCharacter(std::size_t byte) const
 {
+    unfold();
     if (byte == 0)
         return 0;
     --byte;
@@ -268,6 +294,7 @@ std::size_t CommandPane::previousCharacter(std::size_t byte) const
 
 std::size_t CommandPane::wordEnd(std::size_t byte) const
 {
+    unfold();
     while (byte < text_.size() && !isWordByte(text_[byte]))
         ++byte;
     while (byte < text_.size() && isWordByte(text_[byte]))
@@ -277,6 +304,7 @@ std::size_t CommandPane::wordEnd(std::size_t byte) const
 
 std::size_t CommandPane::wordStart(std::size_t byte) const
 {
+    unfold();
     while (byte > 0 && !isWordByte(text_[byte - 1]))
         --byte;
     while (byte > 0 && isWordByte(text_[byte - 1]))
@@ -290,6 +318,7 @@ void CommandPane::buildCheckpoints() const
 {
     if (units_ >= 0)
         return;
+    unfold();
     checkpoints_.clear();
     qsizetype units = 0;
     for (std::size_t at = 0; at < text_.size(); ++at) {
@@ -337,7 +366,7 @@ std::size_t CommandPane::byteOf(qsizetype unit) const
 
 QString CommandPane::commandText() const
 {
-    return QString::fromStdString(text_);
+    return QString::fromStdString(text());
 }
 
 QString CommandPane::commandText(qsizetype from, qsizetype to) const
@@ -357,6 +386,7 @@ qsizetype CommandPane::characterCount() const
 
 QString CommandPane::shownText() const
 {
+    unfold();
     const PaneParagraphs all = paragraphs();
     QString shown;
     PaneParagraphs::Paragraph paragraph = all.containing(0);
@@ -397,7 +427,7 @@ void CommandPane::setSelection(qsizetype from, qsizetype to)
 
 void CommandPane::moveCursor(std::size_t to, bool select, bool keep_x)
 {
-    cursor_ = std::min(to, text_.size());
+    cursor_ = std::min(to, textSize());
     if (!select)
         anchor_ = cursor_;
     if (!keep_x)
@@ -423,6 +453,7 @@ std::size_t CommandPane::lineMoved(int lines)
 
 void CommandPane::replace(std::size_t from, std::size_t to, const std::string& with, bool remember)
 {
+    unfold();
     if (remember)
         undo_.push_back({from, text_.substr(from, to - from), with});
     text_.replace(from, to - from, with);
@@ -462,6 +493,7 @@ void CommandPane::copy() const
 {
     if (!hasSelection())
         return;
+    unfold();
     const std::size_t from = std::min(anchor_, cursor_);
     const std::size_t to = std::max(anchor_, cursor_);
     QApplication::clipboard()->setText(
@@ -490,7 +522,7 @@ void CommandPane::deleteSelection()
 void CommandPane::selectAll()
 {
     anchor_ = 0;
-    cursor_ = text_.size();
+    cursor_ = textSize();
     viewport()->update();
 }
 
@@ -619,7 +651,7 @@ void CommandPane::keyPressEvent(QKeyEvent* event)
         moveCursor(0, matches(QKeySequence::SelectStartOfDocument));
     else if (matches(QKeySequence::MoveToEndOfDocument) ||
              matches(QKeySequence::SelectEndOfDocument))
-        moveCursor(text_.size(), matches(QKeySequence::SelectEndOfDocument));
+        moveCursor(textSize(), matches(QKeySequence::SelectEndOfDocument));
     else if (matches(QKeySequence::Delete)) {
         if (!hasSelection())
             cursor_ = nextCharacter(cursor_);
@@ -666,6 +698,7 @@ void CommandPane::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const std::size_t at = byteAt(event->position().toPoint());
+    unfold();
     anchor_ = wordStart(at < text_.size() && isWordByte(text_[at]) ? at + 1 : at);
     cursor_ = wordEnd(anchor_);
     viewport()->update();

@@ -38,13 +38,15 @@ public:
     // first begin, ascending. The view goes back to the start, the undo history is cleared.
     void showCommandText(std::string text, std::vector<std::size_t> copy_starts);
     // The same for a command text whose last copy, `text` from `last_copy` to its end,
-    // repeats `repeats` more times. The new text is written where the old one was, so that
-    // the pane never holds the two at once.
+    // repeats `repeats` more times. The pane keeps the repeats folded and shows them from
+    // the last copy; they are written out once something needs the text itself (the user
+    // moves in it, selects, copies or edits it, or assistive technology reads it), so that
+    // a pass of fifty thousand copies costs the pane no more than one of a few.
     void showCommandText(std::string_view text, std::size_t last_copy, std::size_t repeats,
                          std::vector<std::size_t> copy_starts);
 
     // The text as the pane holds it, the user's edits included: UTF-8, and as a QString.
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
     QString commandText() const;
     QString commandText(qsizetype from, qsizetype to) const;
     qsizetype characterCount() const;
@@ -116,7 +118,11 @@ private:
 
     void showNewText(std::vector<std::size_t> copy_starts);
 
-    PaneParagraphs paragraphs() const { return {text_, copy_starts_}; }
+    PaneParagraphs paragraphs() const { return {text_, copy_starts_, repeats_}; }
+    // The text's size in bytes, folded repeats included.
+    std::size_t textSize() const { return paragraphs().size(); }
+    // Writes folded repeats out into the text.
+    void unfold() const;
     Laid& laidOut(const PaneParagraphs::Paragraph& paragraph);
     Laid& laidOutAt(std::size_t byte);
     qreal textWidth() const;
@@ -144,7 +150,9 @@ private:
     qsizetype unitOf(std::size_t byte) const;
     void buildCheckpoints() const;
 
-    std::string text_;
+    // The text; while repeats_ holds repeats, their text is not written out yet (unfold).
+    mutable std::string text_;
+    mutable RepeatedCopy repeats_;
     std::vector<std::size_t> copy_starts_;
     std::map<std::size_t, std::unique_ptr<Laid>> laid_; // by paragraph start
     LinePlace top_;                                     // the first line shown

@@ -24,6 +24,21 @@ std::size_t chunkEnd(std::string_view text, std::size_t from, std::size_t limit)
 
 } // namespace
 
+PaneParagraphs::PaneParagraphs(std::string_view text, std::span<const std::size_t> copy_starts,
+                               RepeatedCopy repeats)
+    : text_(text), copy_starts_(copy_starts)
+{
+    const std::size_t copy_begin = std::min(repeats.copy_begin, text.size());
+    if (repeats.count == 0 || copy_begin == text.size())
+        return;
+    copy_begin_ = copy_begin;
+    copy_size_ = text.size() - copy_begin;
+    count_ = repeats.count;
+    // The repeats' starts lie past the text held: their paragraphs are the last copy's.
+    const auto held = std::lower_bound(copy_starts.begin(), copy_starts.end(), text.size());
+    copy_starts_ = copy_starts.first(static_cast<std::size_t>(held - copy_starts.begin()));
+}
+
 std::size_t PaneParagraphs::runStart(std::size_t offset) const
 {
     std::size_t start = 0;
@@ -60,7 +75,20 @@ std::size_t PaneParagraphs::runEnd(std::size_t run_start) const
 
 PaneParagraphs::Paragraph PaneParagraphs::containing(std::size_t offset) const
 {
-    offset = std::min(offset, text_.size());
+    offset = std::min(offset, size());
+    const std::size_t repeat = repeatOf(offset);
+    const std::size_t shift = repeat * copy_size_;
+    Paragraph paragraph = heldContaining(offset - shift);
+    // A run that ends where another copy follows ends in that copy's first byte when it is
+    // a line break, as in the text written out.
+    if (repeat < count_ && paragraph.end == text_.size() && paragraph.next == paragraph.end &&
+        text_[copy_begin_] == '\n')
+        paragraph.next = paragraph.end + 1;
+    return {paragraph.start + shift, paragraph.end + shift, paragraph.next + shift};
+}
+
+PaneParagraphs::Paragraph PaneParagraphs::heldContaining(std::size_t offset) const
+{
     const std::size_t run_start = runStart(offset);
     const std::size_t run_end = runEnd(run_start);
     std::size_t start = run_start;
@@ -77,7 +105,8 @@ PaneParagraphs::Paragraph PaneParagraphs::containing(std::size_t offset) const
 bool PaneParagraphs::hasParagraphAt(const Paragraph& before) const
 {
     // An empty paragraph stands after a line break that ends the text.
-    return before.next < text_.size() || (before.next == text_.size() && before.end < before.next);
+    const std::size_t size = this->size();
+    return before.next < size || (before.next == size && before.end < before.next);
 }
 
 std::size_t PaneParagraphs::previousStart(std::size_t start) const

@@ -82,6 +82,9 @@ MainWindow::~MainWindow()
 
 const QImage& MainWindow::previewImage() const
 {
+    // Seen from outside, the preview is always the last pass's, whichever view shows.
+    if (undrawn_preview_)
+        const_cast<MainWindow*>(this)->drawHiddenPreview();
     return surface_->preview();
 }
 
@@ -93,28 +96,57 @@ void MainWindow::requestRepaint()
     runPass();
 }
 
+namespace {
+
+// The design's preview while the printed view hides it: draws nothing, so the copies that
+// repeat the one before are left out at once.
+class UndrawnPreviewSink : public generator::PassSink
+{
+public:
+    void drawField(const generator::FieldDrawing&) override {}
+    void drawOutline() override {}
+    bool leaveOutRepeats(std::int64_t) override { return true; }
+};
+
+} // namespace
+
+generator::PassResult MainWindow::passOver(const model::TicketLayout& layout, bool restoring,
+                                           bool draw, std::vector<std::size_t>& copy_starts)
+{
+    // Copies that repeat the one before come back as a count: the pane shows their text
+    // from the last copy, and the job sends their bytes as it goes.
+    const generator::PassOptions options{.fold_command_text_repeats = true};
+    if (!draw) {
+        UndrawnPreviewSink undrawn;
+        CopyStartRecorder recorder(&undrawn);
+        generator::PassResult result = runGatedPass(layout, &recorder, restoring, options);
+        copy_starts = recorder.copyStarts();
+        return result;
+    }
+    QImage& image = surface_->beginPreview();
+    QPainter painter(&image);
+    preview::QtPainterSurface drawing(painter, &text_layouts_);
+    // Copies that repeat one another stop changing pixels after a few: those are left out,
+    // so that thousands of copies draw as fast as a few.
+    preview::CopyFoldingSurface folding(drawing);
+    preview::PreviewRenderer renderer(folding, layout);
+    CopyStartRecorder recorder(&renderer);
+    generator::PassResult result = runGatedPass(layout, &recorder, restoring, options);
+    copy_starts = recorder.copyStarts();
+    return result;
+}
+
 void MainWindow::runPass()
 {
     // The layout this pass makes its job of, before the pass writes anything back.
-    const model::TicketLayout passed = layout_;
+    model::TicketLayout passed = layout_;
+    const bool draw = !printed_shown_;
     {
         const Hold::Scope running = passes_held_.scope();
-        QImage& image = surface_->beginPreview();
         generator::PassResult result;
         std::vector<std::size_t> copy_starts;
         try {
-            QPainter painter(&image);
-            preview::QtPainterSurface drawing(painter, &text_layouts_);
-            // Copies that repeat one another stop changing pixels after a few: those are
-            // left out, so that thousands of copies draw as fast as a few.
-            preview::CopyFoldingSurface folding(drawing);
-            preview::PreviewRenderer renderer(folding, layout_);
-            CopyStartRecorder recorder(&renderer);
-            // Copies that repeat the one before come back as a count: the pane writes their
-            // text out, and the job sends their bytes as it goes.
-            result = runGatedPass(layout_, &recorder, restoring_.held(),
-                                  {.fold_command_text_repeats = true});
-            copy_starts = recorder.copyStarts();
+            result = passOver(layout_, restoring_.held(), draw, copy_starts);
         } catch (const std::exception&) {
             // Out of memory on an enormous job: show nothing rather than end the program.
             result = generator::PassResult{};
@@ -126,9 +158,29 @@ void MainWindow::runPass()
         setAddressColour(printerAddressColour());
         showCopiesBound(result.copies_requested, result.copies_generated);
         showPassFindings(passed);
+        if (draw)
+            undrawn_preview_.reset();
+        else
+            undrawn_preview_ = UndrawnPreview{std::move(passed), restoring_.held()};
+    }
+    if (draw)
+        surface_->showPreview();
+    emit passFinished();
+}
+
+void MainWindow::drawHiddenPreview()
+{
+    if (!undrawn_preview_)
+        return;
+    const UndrawnPreview undrawn = std::move(*undrawn_preview_);
+    undrawn_preview_.reset();
+    std::vector<std::size_t> copy_starts;
+    try {
+        passOver(undrawn.layout, undrawn.restoring, true, copy_starts);
+    } catch (const std::exception&) {
+        // Out of memory on an enormous job: the preview shows as far as it was drawn.
     }
     surface_->showPreview();
-    emit passFinished();
 }
 
 void MainWindow::applyWriteBacks(const std::vector<generator::WriteBack>& write_backs)

@@ -115,6 +115,13 @@ private:
 
     // Generation pass (main_window.cpp).
     void runPass();
+    // The window's pass over `layout`; with `draw`, it draws the design's preview into the
+    // surface's next image as it goes. Notes where each copy's command text begins.
+    generator::PassResult passOver(const model::TicketLayout& layout, bool restoring, bool draw,
+                                   std::vector<std::size_t>& copy_starts);
+    // Draws the design's preview of the last pass, which was not drawn while the printed view
+    // hid it.
+    void drawHiddenPreview();
     void applyWriteBacks(const std::vector<generator::WriteBack>& write_backs);
     void showCommandText(const generator::PassResult& result, std::vector<std::size_t> copy_starts);
     void showCopiesBound(std::int64_t requested, std::int64_t generated);
@@ -269,6 +276,16 @@ private:
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     PrintedTicketView* printed_view_ = nullptr;
+    // The printed view takes the preview area: passes leave the design's preview undrawn.
+    bool printed_shown_ = false;
+    // The last pass's design preview, not drawn yet: the layout it was made of, and whether
+    // a restore was writing it then.
+    struct UndrawnPreview
+    {
+        model::TicketLayout layout;
+        bool restoring = false;
+    };
+    std::optional<UndrawnPreview> undrawn_preview_;
     DataMergeDialog* data_merge_ = nullptr;
     // The printed view showed before the merge's records took it.
     bool printed_before_merge_ = false;

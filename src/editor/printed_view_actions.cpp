@@ -37,6 +37,12 @@ void MainWindow::choosePrintedView(const PrintedViewChoice& choice)
 
 void MainWindow::showPrintedTicket(bool shown)
 {
+    // The design's preview is drawn only while it shows: hidden, it would cost a keystroke
+    // the drawing of every copy until they stop changing pixels.
+    printed_shown_ = shown;
+    if (!shown)
+        drawHiddenPreview();
+    surface_->setPreviewHidden(shown);
     printed_view_->setVisible(shown);
     if (shown)
         printed_view_->raise();

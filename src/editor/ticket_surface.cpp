@@ -41,8 +41,18 @@ void TicketSurface::showPreview()
         update(changed);
 }
 
+void TicketSurface::setPreviewHidden(bool hidden)
+{
+    if (hidden == hidden_)
+        return;
+    hidden_ = hidden;
+    update();
+}
+
 void TicketSurface::paintEvent(QPaintEvent* event)
 {
+    if (hidden_)
+        return;
     QPainter painter(this);
     const QRect area = event->rect().intersected(shown_.rect());
     painter.drawImage(area, shown_, area);

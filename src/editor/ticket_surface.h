@@ -28,6 +28,10 @@ public:
 
     const QImage& preview() const { return shown_; }
 
+    // While another view takes the preview area, the surface paints no preview, around
+    // that view either: the preview is not drawn then and would show an old ticket.
+    void setPreviewHidden(bool hidden);
+
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
 signals:
@@ -41,6 +45,7 @@ protected:
 private:
     QImage shown_;
     QImage drawing_;
+    bool hidden_ = false;
 };
 
 // The smallest rectangle holding every pixel where two images of one size differ.

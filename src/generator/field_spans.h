@@ -27,8 +27,9 @@ struct TicketSpans
     std::vector<FieldSpan> fields; // in the order of the bytes
 };
 
-// Ticket `copy` (counted from 0) as a pass over the layout makes it, made alone: a pass of
-// that one copy, so that its cost does not grow with the copies before it.
+// Ticket `copy` (counted from 0) as a pass over the layout makes it, made apart from the
+// rest of the job: a pass of that copy and the one before it, so that its cost does not grow
+// with the copies before it.
 TicketSpans ticketSpans(const model::TicketLayout& layout, std::int64_t copy);
 
 } // namespace ombrel::generator

@@ -8,6 +8,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <string>
+#include <vector>
 
 namespace ombrel::editor::test {
 namespace {
@@ -79,6 +83,75 @@ TEST_F(EditorWindowTest, ThePaneShowsEveryCopyOfManyCopies)
         EXPECT_TRUE(lines.join(QString()) == QString::fromStdString(pass.hcode))
             << counts[c] << " copies";
         EXPECT_TRUE(lines.back() == lines.front()) << counts[c] << " copies: the last copy";
+    }
+}
+
+// A pane given a pass's repeats as a count shows, copies, selects and reads the same text,
+// byte for byte and pixel for pixel, as a pane given that text written out, wherever it is
+// scrolled to.
+TEST(CommandPaneRepeats, RepeatsGivenAsACountShowTheTextWrittenOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::string first;
+        std::string copy;
+        std::size_t repeats;
+    };
+    std::string long_copy;
+    while (long_copy.size() < 5000)
+        long_copy += "<RC10,10><SD1>TEST MESSAGE FOR FONT F2 ";
+    const Case cases[] = {
+        {"short copies", "<RC0,0><F2>FIRST", "<RC20,30><F3>SEAT 12 é€🎫", 300},
+        {"copies longer than a paragraph", "<RC0,0>A", long_copy, 12},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + c.name);
+        const std::string held = c.first + c.copy;
+        std::string whole = held;
+        std::vector<std::size_t> copy_starts{c.first.size()};
+        for (std::size_t n = 0; n < c.repeats; ++n) {
+            copy_starts.push_back(whole.size());
+            whole += c.copy;
+        }
+        CommandPane folded;
+        CommandPane written;
+        for (CommandPane* pane : {&folded, &written}) {
+            pane->resize(321, 374);
+            pane->show();
+        }
+        folded.showCommandText(held, c.first.size(), c.repeats, copy_starts);
+        written.showCommandText(whole, copy_starts);
+        const auto samePixels = [&](const char* where) {
+            QApplication::processEvents();
+            EXPECT_EQ(folded.grab().toImage(), written.grab().toImage()) << where;
+        };
+        samePixels("at the start");
+        for (int step = 0; step < 40; ++step) {
+            for (CommandPane* pane : {&folded, &written}) {
+                QWheelEvent wheel(QPointF(10, 10), pane->mapToGlobal(QPointF(10, 10)), {},
+                                  {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QApplication::sendEvent(pane->viewport(), &wheel);
+            }
+        }
+        samePixels("scrolled down into the repeats");
+        for (CommandPane* pane : {&folded, &written})
+            QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+        samePixels("at the end");
+
+        EXPECT_TRUE(folded.text() == whole);
+        EXPECT_TRUE(folded.shownText() == written.shownText());
+        EXPECT_EQ(folded.characterCount(), written.characterCount());
+        for (CommandPane* pane : {&folded, &written}) {
+            QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_TRUE(QApplication::clipboard()->text() == QString::fromStdString(whole));
+        }
+        const qsizetype third = written.characterCount() / 3;
+        EXPECT_TRUE(folded.commandText(third, third + 500) ==
+                    written.commandText(third, third + 500));
     }
 }
 

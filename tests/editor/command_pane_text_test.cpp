@@ -81,4 +81,57 @@ TEST(PaneParagraphs, LongRunsBreakIntoShortParagraphsWithoutLosingText)
     }
 }
 
+// A text held folded (its last copy standing for more copies after it) has the paragraphs of
+// the text written out, at every offset, and it is walked the same both ways.
+TEST(PaneParagraphs, AFoldedTextHasTheParagraphsOfTheTextWrittenOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::string first; // the first copy
+        std::string copy;  // the copy that repeats
+        std::size_t repeats;
+    };
+    std::string long_copy;
+    while (long_copy.size() < 2 * kMaxParagraphBytes + 500)
+        long_copy += "<RC10,10><SD1>TEST MESSAGE FOR FONT F2";
+    const Case cases[] = {
+        {"short copies", "<RC0,0><F2>FIRST", "<RC0,0><F2>SEAT", 6},
+        {"one repeat", "<RC0,0><F2>FIRST", "<RC0,0><F2>SEAT", 1},
+        {"copies longer than a paragraph", long_copy, long_copy + "<RC5,5>END", 3},
+        {"characters outside ASCII", "<RC0,0>é€", "<RC0,0><F2>é€🎫 seat", 4},
+        {"a line break within the copy", "<RC0,0>A", "<RC0,0>B\n<RC1,1>C", 3},
+        {"a copy that begins and ends with a line break", "A", "\nB\n", 3},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + c.name);
+        const std::string held = c.first + c.copy;
+        std::string whole = held;
+        std::vector<std::size_t> copy_starts{c.first.size()};
+        for (std::size_t n = 0; n < c.repeats; ++n) {
+            copy_starts.push_back(whole.size());
+            whole += c.copy;
+        }
+        const PaneParagraphs folded(held, copy_starts, {c.first.size(), c.repeats});
+        const PaneParagraphs written(whole, copy_starts);
+        ASSERT_EQ(folded.size(), whole.size());
+        for (std::size_t offset = 0; offset <= whole.size(); ++offset) {
+            const PaneParagraphs::Paragraph p = folded.containing(offset);
+            ASSERT_EQ(p, written.containing(offset)) << "offset " << offset;
+            ASSERT_EQ(folded.hasParagraphAt(p), written.hasParagraphAt(p)) << "offset " << offset;
+            ASSERT_EQ(folded.previousStart(p.start), written.previousStart(p.start))
+                << "offset " << offset;
+            ASSERT_EQ(whole.compare(p.start, p.end - p.start, held, folded.heldOffset(p.start),
+                                    p.end - p.start),
+                      0)
+                << "offset " << offset << ": the bytes held for the paragraph";
+        }
+        std::vector<PaneParagraphs::Paragraph> walked{folded.containing(0)};
+        while (folded.hasParagraphAt(walked.back()))
+            walked.push_back(folded.containing(walked.back().next));
+        EXPECT_EQ(walked, walk(whole, copy_starts));
+    }
+}
+
 } // namespace

@@ -80,6 +80,17 @@ model::TicketLayout graphicTicket()
     return layout;
 }
 
+// Row 0 names no font of the table: from the second copy on, its line takes the font the
+// copy before left in force, the last row's "<F9>", so that copy 2 prints otherwise than
+// copy 1.
+model::TicketLayout fontFromTheCopyBefore()
+{
+    model::TicketLayout layout;
+    layout.rows[0] = field(40, 40, "", "carried over");
+    layout.rows[17] = field(200, 40, "F9", "LAST FONT");
+    return layout;
+}
+
 // A code39 barcode turned a quarter and a QR code upside down, one in each half.
 model::TicketLayout rotatedCodeTicket()
 {
@@ -179,6 +190,7 @@ TEST_F(PrintedViewTest, TheViewShowsTheTicketThePrinterPrints)
         {"a numbered ticket, last copy", numberedTicket(), "1000", 1000},
         {"BMP and PCX graphics", graphicTicket(), "1", 1},
         {"codes turned a quarter and a half", rotatedCodeTicket(), "1", 1},
+        {"a font the copy before left in force", fontFromTheCopyBefore(), "2", 2},
     };
     showPrinted(true);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -320,6 +332,47 @@ TEST_F(PrintedViewTest, SwitchingViewsChangesNothingElse)
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(item->isChecked());
+}
+
+// The design's preview is not drawn while the printed ticket shows; edits made then reach it
+// all the same: asked for from outside, or back in the design's view, it is the preview a
+// pass in the design's view draws, at one copy and at many.
+TEST_F(PrintedViewTest, EditsInThePrintedViewReachTheDesignsPreview)
+{
+    auto* msg = window->findChild<QLineEdit*>("msg0");
+    const auto typeInPrintedView = [&](const char* keys) {
+        showPrinted(true);
+        msg->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(msg, Qt::Key_End);
+        QTest::keyClicks(msg, keys);
+    };
+    const char* const copies[] = {"1", "1000"};
+    for (const char* n : copies) {
+        SCOPED_TRACE(std::string(n) + " copies");
+        showPrinted(false);
+        window->findChild<QLineEdit*>("copies")->setText(n);
+        const QImage before = window->previewImage();
+
+        // Back in the design's view.
+        typeInPrintedView("!?");
+        const QString text = window->findChild<CommandPane*>("hcode")->commandText();
+        const std::string job = window->printJob().flatten();
+        showPrinted(false);
+        const QImage back = window->previewImage();
+        EXPECT_NE(back, before) << "the edit reaches the preview";
+        window->requestRepaint(); // a pass in the design's view
+        EXPECT_EQ(window->previewImage(), back);
+        EXPECT_EQ(window->findChild<CommandPane*>("hcode")->commandText(), text);
+        EXPECT_EQ(window->printJob().flatten(), job);
+
+        // Asked for from outside while the printed ticket shows.
+        typeInPrintedView("#");
+        const QImage asked = window->previewImage();
+        EXPECT_NE(asked, back) << "the edit reaches the preview";
+        showPrinted(false);
+        window->requestRepaint();
+        EXPECT_EQ(window->previewImage(), asked);
+    }
 }
 
 // At 100 % the canvas shows the printed ticket's dots one to a pixel, unscaled.

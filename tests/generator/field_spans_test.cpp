@@ -31,6 +31,18 @@ model::TicketLayout numbered(std::string copies)
     return layout;
 }
 
+// Row 0 names no font of the table: from the second copy on, its line takes the font the
+// copy before left in force, the last row's "<F3>".
+model::TicketLayout fontFromTheCopyBefore()
+{
+    model::TicketLayout layout;
+    layout.rows[0] = field(20, 30, "", "1", "1", "0", "carried");
+    layout.rows[1] = field(60, 30, "F6", "1", "1", "0", "SEAT 7~");
+    layout.rows[17] = field(120, 30, "F3", "1", "1", "0", "last");
+    layout.copies = "3";
+    return layout;
+}
+
 model::TicketLayout withGraphic()
 {
     model::TicketLayout layout = numbered("3");
@@ -48,6 +60,8 @@ TEST(FieldSpans, ATicketMadeAloneIsThatTicketOfTheWholeJob)
         {"the first of a numbered run", numbered("1000"), 0},
         {"the last of a numbered run: counter and increment at their copy", numbered("1000"), 999},
         {"a graphic row: its download lies in its span", withGraphic(), 2},
+        {"the font the copy before left in force, second copy", fontFromTheCopyBefore(), 1},
+        {"the font the copy before left in force, third copy", fontFromTheCopyBefore(), 2},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const SpanCase& c = cases[i];
