@@ -8,7 +8,9 @@ void startEditorApplication(const char* name)
 {
     if (QApplication::instance())
         return;
-    ombrel::model::keepFreedMemoryForReuse(); // as the program does at start
+    // As the program does at start.
+    ombrel::model::keepFreedMemoryForReuse();
+    ombrel::model::backHeapWithLargePages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -47,6 +47,7 @@ bool hasDisplay()
 int main(int argc, char** argv)
 {
     ombrel::model::keepFreedMemoryForReuse();
+    ombrel::model::backHeapWithLargePages();
     ombrel::files::InterruptCleanup::install();
     // The kept settings live under these names ($XDG_CONFIG_HOME/Ombrel/ombrel.conf).
     QCoreApplication::setOrganizationName("Ombrel");

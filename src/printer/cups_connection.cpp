@@ -36,14 +36,20 @@ CupsConnection::CupsConnection(const QString& server, const PrintQueueTimeouts& 
                                CancelFlag* cancel)
     : timeouts_(timeouts), cancel_(cancel)
 {
+    if (!CupsLibrary::get().loaded()) {
+        server_name_ =
+            server.trimmed().isEmpty() ? QStringLiteral("the print server") : server.trimmed();
+        failure_ = CupsLibrary::get().failure();
+        return;
+    }
     const QByteArray given = server.trimmed().toUtf8();
     // Without a server of its own the thread reads the default anew: the environment or
     // client.conf may have changed since its last call.
-    cupsSetServer(given.isEmpty() ? nullptr : given.constData());
-    cupsSetPasswordCB2(noPassword, nullptr);
+    cups().cupsSetServer(given.isEmpty() ? nullptr : given.constData());
+    cups().cupsSetPasswordCB2(noPassword, nullptr);
 
-    const char* host = cupsServer();
-    const int port = ippPort();
+    const char* host = cups().cupsServer();
+    const int port = cups().ippPort();
     if (host[0] == '/')
         server_name_ = QStringLiteral("the print server of this machine (%1)")
                            .arg(QString::fromLocal8Bit(host));
@@ -51,21 +57,23 @@ CupsConnection::CupsConnection(const QString& server, const PrintQueueTimeouts& 
         server_name_ = QStringLiteral("%1:%2").arg(QString::fromUtf8(host)).arg(port);
 
     const QByteArray service = QByteArray::number(port);
-    http_addrlist_t* addresses = httpAddrGetList(host, AF_UNSPEC, service.constData());
+    http_addrlist_t* addresses = cups().httpAddrGetList(host, AF_UNSPEC, service.constData());
     if (!addresses) {
         failure_ = QStringLiteral("No print server answers at %1: the name \"%2\" is not known.")
                        .arg(server_name_, QString::fromUtf8(host));
         return;
     }
     // Made first and connected apart, so that the reason of a failure can still be read.
-    http_ = httpConnect2(host, port, addresses, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
-    httpAddrFreeList(addresses);
-    const bool reached = http_ && httpReconnect2(http_, static_cast<int>(timeouts_.connect.count()),
-                                                 cancel_ ? cancel_->forConnect() : nullptr) == 0;
+    http_ = cups().httpConnect2(host, port, addresses, AF_UNSPEC, cups().cupsEncryption(), 1, 0,
+                                nullptr);
+    cups().httpAddrFreeList(addresses);
+    const bool reached =
+        http_ && cups().httpReconnect2(http_, static_cast<int>(timeouts_.connect.count()),
+                                       cancel_ ? cancel_->forConnect() : nullptr) == 0;
     if (!reached) {
-        const int error = http_ ? httpError(http_) : ENOMEM;
+        const int error = http_ ? cups().httpError(http_) : ENOMEM;
         if (http_)
-            httpClose(http_);
+            cups().httpClose(http_);
         http_ = nullptr;
         if (cancelled())
             failure_ = QStringLiteral("Gave up reaching the print server at %1.").arg(server_name_);
@@ -82,20 +90,20 @@ CupsConnection::CupsConnection(const QString& server, const PrintQueueTimeouts& 
                            .arg(server_name_, systemError(error));
         return;
     }
-    httpSetTimeout(http_, std::chrono::duration<double>(kTick).count(), &keepWaiting, this);
+    cups().httpSetTimeout(http_, std::chrono::duration<double>(kTick).count(), &keepWaiting, this);
     moving();
 }
 
 CupsConnection::~CupsConnection()
 {
     if (http_)
-        httpClose(http_);
+        cups().httpClose(http_);
 }
 
 ipp_t* CupsConnection::request(ipp_t* request, const char* resource)
 {
     moving();
-    return cupsDoRequest(http_, request, resource);
+    return cups().cupsDoRequest(http_, request, resource);
 }
 
 void CupsConnection::moving()

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "cancel_flag.h"
+#include "cups_library.h"
 #include "print_queue_settings.h"
 
 #include <QString>
-
-#include <cups/cups.h>
 
 #include <chrono>
 

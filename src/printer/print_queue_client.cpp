@@ -21,7 +21,7 @@ constexpr std::size_t kSliceBytes = 1 << 20;
 
 struct IppDelete
 {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { cups().ippDelete(ipp); }
 };
 using IppResponse = std::unique_ptr<ipp_t, IppDelete>;
 
@@ -46,7 +46,7 @@ QString clause(QString message)
 
 QString lastError()
 {
-    return clause(text(cupsLastErrorString()));
+    return clause(text(cups().cupsLastErrorString()));
 }
 
 QString sizeText(qint64 bytes)
@@ -57,50 +57,51 @@ QString sizeText(qint64 bytes)
 QByteArray queueUri(const QByteArray& queue)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.constData());
+    cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost",
+                            cups().ippPort(), "/printers/%s", queue.constData());
     return uri;
 }
 
 ipp_t* newRequest(ipp_op_t operation, const char* uri_name, const QByteArray& uri)
 {
-    ipp_t* request = ippNewRequest(operation);
+    ipp_t* request = cups().ippNewRequest(operation);
     if (uri_name)
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uri_name, nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
+        cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uri_name, nullptr,
+                            uri.constData());
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        cups().cupsUser());
     return request;
 }
 
 template <std::size_t N> void requestAttributes(ipp_t* request, const char* const (&names)[N])
 {
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(N), nullptr, names);
+    cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(N), nullptr, names);
 }
 
 bool succeeded(const IppResponse& response)
 {
-    return response && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    return response && cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 QString stringOf(ipp_t* response, const char* name)
 {
-    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
-    return attribute ? text(ippGetString(attribute, 0, nullptr)) : QString();
+    ipp_attribute_t* attribute = cups().ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute ? text(cups().ippGetString(attribute, 0, nullptr)) : QString();
 }
 
 int integerOf(ipp_t* response, const char* name)
 {
-    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
-    return attribute ? ippGetInteger(attribute, 0) : 0;
+    ipp_attribute_t* attribute = cups().ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute ? cups().ippGetInteger(attribute, 0) : 0;
 }
 
 QStringList keywordsOf(ipp_t* response, const char* name)
 {
     QStringList keywords;
-    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
-    for (int i = 0; attribute && i < ippGetCount(attribute); ++i)
-        keywords << text(ippGetString(attribute, i, nullptr));
+    ipp_attribute_t* attribute = cups().ippFindAttribute(response, name, IPP_TAG_ZERO);
+    for (int i = 0; attribute && i < cups().ippGetCount(attribute); ++i)
+        keywords << text(cups().ippGetString(attribute, i, nullptr));
     return keywords;
 }
 
@@ -137,7 +138,7 @@ QString refusalText(Result result, const QString& queue, const CupsConnection& c
     case Result::NotAllowed:
         return QStringLiteral("The print server at %1 does not allow the user \"%2\" to print "
                               "on %3: %4.")
-            .arg(server, text(cupsUser()), quoted(queue), lastError());
+            .arg(server, text(cups().cupsUser()), quoted(queue), lastError());
     case Result::NoServer:
         return QStringLiteral("The print server at %1 stopped answering: %2.")
             .arg(server,
@@ -160,8 +161,8 @@ struct JobLook
 JobLook lookAtJob(CupsConnection& connection, int job_id)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
-                     "/jobs/%d", job_id);
+    cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost",
+                            cups().ippPort(), "/jobs/%d", job_id);
     ipp_t* request = newRequest(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri);
     static const char* const kAttributes[] = {"job-state", "job-state-reasons",
                                               "job-printer-state-message"};
@@ -319,26 +320,27 @@ std::vector<PrintQueueInfo> queuesIn(ipp_t* response)
             queues.push_back(queue);
         queue = PrintQueueInfo();
     };
-    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute;
-         attribute = ippNextAttribute(response)) {
-        const char* name = ippGetName(attribute);
+    for (ipp_attribute_t* attribute = cups().ippFirstAttribute(response); attribute;
+         attribute = cups().ippNextAttribute(response)) {
+        const char* name = cups().ippGetName(attribute);
         if (!name) {
             finish();
             continue;
         }
-        if (ippGetGroupTag(attribute) != IPP_TAG_PRINTER)
+        if (cups().ippGetGroupTag(attribute) != IPP_TAG_PRINTER)
             continue;
         const std::string_view key = name;
         if (key == "printer-name")
-            queue.name = text(ippGetString(attribute, 0, nullptr));
+            queue.name = text(cups().ippGetString(attribute, 0, nullptr));
         else if (key == "printer-info")
-            queue.description = text(ippGetString(attribute, 0, nullptr));
-        else if (key == "printer-state" && ippGetInteger(attribute, 0) == IPP_PSTATE_STOPPED)
+            queue.description = text(cups().ippGetString(attribute, 0, nullptr));
+        else if (key == "printer-state" && cups().ippGetInteger(attribute, 0) == IPP_PSTATE_STOPPED)
             queue.state = PrintQueueInfo::State::Stopped;
-        else if (key == "printer-state" && ippGetInteger(attribute, 0) == IPP_PSTATE_PROCESSING)
+        else if (key == "printer-state" &&
+                 cups().ippGetInteger(attribute, 0) == IPP_PSTATE_PROCESSING)
             queue.state = PrintQueueInfo::State::Processing;
         else if (key == "printer-is-accepting-jobs")
-            queue.accepting = ippGetBoolean(attribute, 0) != 0;
+            queue.accepting = cups().ippGetBoolean(attribute, 0) != 0;
     }
     finish();
     return queues;
@@ -349,11 +351,12 @@ int createJob(CupsConnection& connection, const QByteArray& queue, const QByteAr
               PrintQueueReport& report)
 {
     ipp_t* request = newRequest(IPP_OP_CREATE_JOB, "printer-uri", queueUri(queue));
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                        title.constData());
     const IppResponse created(connection.request(request, "/printers/" + queue));
     const int job_id = succeeded(created) ? integerOf(created.get(), "job-id") : 0;
     if (job_id <= 0) {
-        report.result = refusalOf(cupsLastError(), connection);
+        report.result = refusalOf(cups().cupsLastError(), connection);
         report.message = refusalText(report.result, report.queue, connection);
         return 0;
     }
@@ -370,15 +373,16 @@ bool sendDocument(CupsConnection& connection, const QByteArray& queue, const QBy
                   bool& parts_failed)
 {
     using NextPart = PrintQueueClient::NextPart;
-    bool sent = cupsStartDocument(connection.http(), queue.constData(), report.job_id,
-                                  title.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
+    bool sent =
+        cups().cupsStartDocument(connection.http(), queue.constData(), report.job_id,
+                                 title.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
     for (NextPart made = NextPart::Made; sent && made == NextPart::Made;) {
         for (std::size_t chunk = 0; chunk < part.chunkCount(); ++chunk) {
             const std::string_view bytes = part.chunkAt(chunk);
             for (std::size_t at = 0; sent && at < bytes.size(); at += kSliceBytes) {
                 const std::size_t length = std::min(kSliceBytes, bytes.size() - at);
                 sent = !connection.cancelled() &&
-                       cupsWriteRequestData(connection.http(), bytes.data() + at, length) ==
+                       cups().cupsWriteRequestData(connection.http(), bytes.data() + at, length) ==
                            HTTP_STATUS_CONTINUE;
                 if (!sent)
                     break;
@@ -392,7 +396,7 @@ bool sendDocument(CupsConnection& connection, const QByteArray& queue, const QBy
         parts_failed = made == NextPart::Failed;
         sent = sent && !parts_failed;
     }
-    return sent && cupsFinishDocument(connection.http(), queue.constData()) <=
+    return sent && cups().cupsFinishDocument(connection.http(), queue.constData()) <=
                        IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
@@ -457,8 +461,8 @@ PrintQueueListing PrintQueueClient::listQueues() const
     requestAttributes(request, kAttributes);
     const IppResponse response(connection.request(request, "/"));
     // A server without queues answers "not found".
-    if (!response || (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
-                      cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
+    if (!response || (cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+                      cups().cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
         const QString why =
             connection.waitFailure().isEmpty() ? lastError() : connection.waitFailure();
         listing.failure = QStringLiteral("The print server at %1 did not list its queues: %2.")
@@ -468,7 +472,7 @@ PrintQueueListing PrintQueueClient::listQueues() const
     listing.queues = queuesIn(response.get());
 
     // The user's default (LPDEST, PRINTER, lpoptions) or else the server's.
-    const QString default_queue = text(cupsGetDefault2(connection.http()));
+    const QString default_queue = text(cups().cupsGetDefault2(connection.http()));
     for (PrintQueueInfo& info : listing.queues)
         info.is_default = info.name == default_queue;
     std::stable_partition(listing.queues.begin(), listing.queues.end(),
@@ -538,9 +542,10 @@ PrintQueueReport PrintQueueClient::sendParts(model::PrintJob& part, const JobPar
                                                                  : connection.waitFailure();
         // Withdrawn on a connection of its own: this one is in the middle of a request.
         CupsConnection withdrawal(settings_.server, settings_.timeouts, cancel_);
-        const bool withdrawn = withdrawal.connected() &&
-                               cupsCancelJob2(withdrawal.http(), queue.constData(), report.job_id,
-                                              0) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        const bool withdrawn =
+            withdrawal.connected() &&
+            cups().cupsCancelJob2(withdrawal.http(), queue.constData(), report.job_id, 0) <=
+                IPP_STATUS_OK_EVENTS_COMPLETE;
         report.result = Result::Failed;
         report.message = QStringLiteral("Not printed: the print server at %1 took %2 %3 "
                                         "for %4, then %5. Job %6 %7.")

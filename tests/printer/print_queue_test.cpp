@@ -6,6 +6,7 @@
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
 #include "model/ticket_layout.h"
+#include "printer/cups_library.h"
 #include "printer/print_queue_client.h"
 #include "printer/print_queue_lister.h"
 #include "printer/print_queue_route.h"
@@ -364,6 +365,15 @@ TEST_F(PrintQueueTest, ServerWithoutQueuesListsNone)
     const PrintQueueListing listing = PrintQueueClient(settings).listQueues();
     EXPECT_TRUE(listing.answered()) << listing.failure.toStdString();
     EXPECT_TRUE(listing.queues.empty());
+}
+
+// The print system's library is loaded when a queue is first reached: every function the
+// route calls must be found in it, or no queue can be reached at all.
+TEST(CupsLibraryTest, LoadsWithEveryFunctionTheRouteCalls)
+{
+    const CupsLibrary& library = CupsLibrary::get();
+    EXPECT_TRUE(library.loaded()) << library.failure().toStdString();
+    EXPECT_EQ(&library, &CupsLibrary::get());
 }
 
 TEST_F(PrintQueueTest, ListingWithoutServerSaysSo)
