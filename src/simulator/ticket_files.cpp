@@ -19,7 +19,7 @@ constexpr int kPngCompression = 11;
 
 } // namespace
 
-TicketFiles::TicketFiles(QDir dir) : dir_(std::move(dir)) {}
+TicketFiles::TicketFiles(QDir dir, Sync sync) : dir_(std::move(dir)), sync_(sync) {}
 
 bool TicketFiles::prepare(QString& error)
 {
@@ -41,7 +41,14 @@ std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString&
 {
     const QString path = dir_.filePath(
         QStringLiteral("ticket-%1.png").arg(last_number_ + 1, 6, 10, QLatin1Char('0')));
-    const std::string png = ticketPng(ticket);
+    // A shared image has the same cache key as long as no copy of it is changed.
+    if (last_image_.isNull() || ticket.image.cacheKey() != last_image_.cacheKey()) {
+        last_image_ = QImage();
+        last_png_ = ticketPng(ticket);
+        if (!last_png_.empty())
+            last_image_ = ticket.image;
+    }
+    const std::string& png = last_png_;
     if (png.empty()) {
         error = QStringLiteral("cannot write %1: the image cannot be made").arg(path);
         return std::nullopt;
@@ -49,7 +56,8 @@ std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString&
     try {
         files::OutputFile file(QFile::encodeName(path).toStdString());
         file.write(png);
-        file.commit();
+        file.finish(sync_ == Sync::EachTicket);
+        file.place();
     } catch (const files::OutputError& failure) {
         error =
             QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(failure.what()));
@@ -59,6 +67,18 @@ std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString&
     return path;
 }
 
+bool TicketFiles::sync(QString& error)
+{
+    try {
+        files::syncFileSystemOf(QFile::encodeName(dir_.absolutePath()).toStdString());
+    } catch (const files::OutputError& failure) {
+        error = QStringLiteral("cannot put the tickets written to %1 on the disk: %2")
+                    .arg(dir_.path(), QString::fromLocal8Bit(failure.what()));
+        return false;
+    }
+    return true;
+}
+
 std::string ticketPng(const RenderedTicket& ticket)
 {
     QByteArray bytes;
@@ -66,6 +86,7 @@ std::string ticketPng(const RenderedTicket& ticket)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     writer.setCompression(kPngCompression);
+    // A one-bit image is written as it is.
     if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)))
         return {};
     return bytes.toStdString();
