@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ombrel::simulator {
 
@@ -35,13 +36,15 @@ void DotChange::applyTo(QImage& dots) const
 }
 
 DotProbe::DotProbe(QSize ticket)
-    : on_white_(ticket, QImage::Format_RGB32), on_black_(ticket, QImage::Format_RGB32)
+    : on_white_(ticket, QImage::Format_RGB32), on_black_(ticket, QImage::Format_RGB32),
+      white_line_(static_cast<std::size_t>(ticket.width()), kWhite),
+      black_line_(static_cast<std::size_t>(ticket.width()), kBlack)
 {
     on_white_.fill(kWhite);
     on_black_.fill(kBlack);
 }
 
-std::optional<DotChange> DotProbe::probe(const std::function<void(QPainter&)>& draw)
+std::optional<DotChange> DotProbe::probe(const std::function<void(QPainter&)>& draw, QRect within)
 {
     for (QImage* ticket : {&on_white_, &on_black_}) {
         QPainter painter(ticket);
@@ -49,20 +52,24 @@ std::optional<DotChange> DotProbe::probe(const std::function<void(QPainter&)>& d
     }
 
     // The box of the dots the drawing changed on either ticket.
-    const int width = on_white_.width();
+    within = within.isNull() ? on_white_.rect() : within.intersected(on_white_.rect());
+    const auto line_bytes = static_cast<std::size_t>(on_white_.width()) * sizeof(QRgb);
     int top = -1;
     int bottom = -1;
-    int left = width;
+    int left = within.right() + 1;
     int right = -1;
-    for (int y = 0; y < on_white_.height(); ++y) {
+    for (int y = within.top(); y <= within.bottom(); ++y) {
         const QRgb* white = lineOf(on_white_, y);
         const QRgb* black = lineOf(on_black_, y);
-        int first = 0;
-        while (first < width && untouched(white[first], black[first]))
-            ++first;
-        if (first == width)
+        if (std::memcmp(white, white_line_.data(), line_bytes) == 0 &&
+            std::memcmp(black, black_line_.data(), line_bytes) == 0)
             continue;
-        int last = width - 1;
+        int first = within.left();
+        while (first <= within.right() && untouched(white[first], black[first]))
+            ++first;
+        if (first > within.right())
+            continue;
+        int last = within.right();
         while (untouched(white[last], black[last]))
             --last;
         if (top < 0)

@@ -42,11 +42,16 @@ class DotProbe
 public:
     explicit DotProbe(QSize ticket);
 
-    std::optional<DotChange> probe(const std::function<void(QPainter&)>& draw);
+    // `within`: the only dots the drawing can change (an image drawn at a point changes its
+    // own rectangle), looked at alone; null for a drawing that may reach anywhere (a text).
+    std::optional<DotChange> probe(const std::function<void(QPainter&)>& draw,
+                                   QRect within = QRect());
 
 private:
     QImage on_white_;
     QImage on_black_;
+    std::vector<QRgb> white_line_; // a blank line of each
+    std::vector<QRgb> black_line_;
 };
 
 } // namespace ombrel::simulator

@@ -1,23 +1,12 @@
 #include "ticket_files.h"
 
+#include "dots_png.h"
 #include "files/output_file.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QRegularExpression>
 
 namespace ombrel::simulator {
-
-namespace {
-
-// zlib's fastest level, 1: a ticket is mostly white and shrinks some fifteen times at it (the
-// demonstration ticket from 101,906 bytes to 6,418), where level 6 saves a sixth more at three
-// times the work. Qt's PNG writer takes a compression of 0 to 100 and hands zlib
-// compression * 9 / 91, so 11 to 20 give level 1 (and 1 gave level 0: no compression at all).
-constexpr int kPngCompression = 11;
-
-} // namespace
 
 TicketFiles::TicketFiles(QDir dir, Sync sync) : dir_(std::move(dir)), sync_(sync) {}
 
@@ -81,15 +70,8 @@ bool TicketFiles::sync(QString& error)
 
 std::string ticketPng(const RenderedTicket& ticket)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setCompression(kPngCompression);
     // A one-bit image is written as it is.
-    if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)))
-        return {};
-    return bytes.toStdString();
+    return dotsPng(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
 }
 
 QString ticketLine(const QString& path, const RenderedTicket& ticket)

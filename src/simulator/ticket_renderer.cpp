@@ -192,7 +192,10 @@ TicketRenderer::PiecePtr TicketRenderer::pieceFor(std::string key, Make make)
     if (piece->draws) {
         if (!probe_)
             probe_.emplace(blank_.size());
-        piece->dots = probe_->probe([&](QPainter& painter) { piece->paint(painter); });
+        // A picture changes its own rectangle only; a text may reach anywhere.
+        piece->dots = probe_->probe(
+            [&](QPainter& painter) { piece->paint(painter); },
+            piece->picture.isNull() ? QRect() : QRect(piece->corner, piece->picture.size()));
     }
     const std::size_t bytes = key.size() + piece->bytes();
     if (kept_bytes_ + bytes > kMostKeptBytes || kept_.size() >= kMostKeptPieces) {
