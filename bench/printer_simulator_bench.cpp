@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -94,12 +95,14 @@ void renderToFiles(benchmark::State& state, const std::string& job, double targe
     std::chrono::steady_clock::duration wall{};
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir(base.isEmpty()
-                              ? QDir::tempPath() + QStringLiteral("/printer-bench-XXXXXX")
-                              : base + QStringLiteral("/printer-bench-XXXXXX"));
-        simulator::TicketFiles files{QDir(dir.path()), simulator::TicketFiles::Sync::Together};
+        // Made and removed while the clock stands: removing 10,000 files from a disk takes
+        // longer than writing them.
+        auto dir = std::make_unique<QTemporaryDir>(
+            base.isEmpty() ? QDir::tempPath() + QStringLiteral("/printer-bench-XXXXXX")
+                           : base + QStringLiteral("/printer-bench-XXXXXX"));
+        simulator::TicketFiles files{QDir(dir->path()), simulator::TicketFiles::Sync::Together};
         QString error;
-        if (!dir.isValid() || !files.prepare(error)) {
+        if (!dir->isValid() || !files.prepare(error)) {
             state.SkipWithError("no folder for the tickets");
             break;
         }
@@ -118,7 +121,8 @@ void renderToFiles(benchmark::State& state, const std::string& job, double targe
         wall += std::chrono::steady_clock::now() - start;
         state.PauseTiming();
         png_bytes =
-            QFileInfo(QDir(dir.path()).filePath(QStringLiteral("ticket-000001.png"))).size();
+            QFileInfo(QDir(dir->path()).filePath(QStringLiteral("ticket-000001.png"))).size();
+        dir.reset();
         state.ResumeTiming();
     }
     state.counters["tickets_per_s"] =

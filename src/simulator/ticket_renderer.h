@@ -82,6 +82,8 @@ private:
     template <typename Make> PiecePtr pieceFor(std::string key, Make make);
     // Tells a piece's problems and, when it draws, notes it to be drawn.
     void take(const PiecePtr& piece, jobreader::Offset at);
+    // The ticket of the pieces noted: their kept dots laid one after the other, or, when one
+    // has none (or nothing is kept), the pieces drawn whole in 32 bits.
     QImage image();
     void checkPosition(const jobreader::Placement& placement);
     // Notes where a drawing of this size went, and warns when it runs past the ticket's edge.
