@@ -2,7 +2,8 @@
 // writing its PNG file, a 10,000-copy job received over loopback and drawn ticket by
 // ticket, with throughput and the process's peak resident memory, and 10,000 copies of the
 // demonstration ticket printed to files as `ombrel-printer --render JOB --out DIR` prints them
-// (tickets a second and the size of a ticket's PNG).
+// (tickets a second, whether the 2,000 a second target is met, and the size of a ticket's PNG),
+// also with numbered rows that change from ticket to ticket.
 //
 //     taskset -c 0 build/bench/printer_simulator_bench
 //
@@ -26,7 +27,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -70,34 +74,40 @@ void BM_WriteTicketPng(benchmark::State& state)
     QString error;
     files.prepare(error);
     for (auto _ : state) {
-        if (!files.write(ticket, error))
+        // A copy of its own each time, or the files would write the last PNG's bytes again.
+        simulator::RenderedTicket fresh = ticket;
+        fresh.image = ticket.image.copy();
+        if (!files.write(fresh, error))
             state.SkipWithError(qPrintable(error));
     }
 }
 BENCHMARK(BM_WriteTicketPng)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 
-// What `ombrel-printer --render` does with a job of 10,000 copies of the demonstration
-// ticket: read, draw and write each ticket as its own PNG file.
-void BM_RenderDemonstrationToFiles(benchmark::State& state)
+// What `ombrel-printer --render` does with a job of 10,000 copies: read, draw and write each
+// ticket as its own PNG file, and put them all on the disk at the end. tickets_per_s counts
+// the process's CPU time, tickets_per_wall_s the time on the clock (the disk's flush
+// included); target_met is 1 when the latter reaches `target` tickets a second.
+void renderToFiles(benchmark::State& state, const std::string& job, double target)
 {
-    model::TicketLayout layout = model::demonstrationTicketLayout();
-    layout.copies = std::to_string(kCopies);
-    const std::string job = generator::runGenerationPass(layout, {}).print_info.flatten();
     const QString base = qEnvironmentVariable("OMBREL_BENCH_DIR");
     std::int64_t tickets = 0;
     qint64 png_bytes = 0;
+    std::chrono::steady_clock::duration wall{};
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir(base.isEmpty()
-                              ? QDir::tempPath() + QStringLiteral("/printer-bench-XXXXXX")
-                              : base + QStringLiteral("/printer-bench-XXXXXX"));
-        simulator::TicketFiles files{QDir(dir.path())};
+        // Made and removed while the clock stands: removing 10,000 files from a disk takes
+        // longer than writing them.
+        auto dir = std::make_unique<QTemporaryDir>(
+            base.isEmpty() ? QDir::tempPath() + QStringLiteral("/printer-bench-XXXXXX")
+                           : base + QStringLiteral("/printer-bench-XXXXXX"));
+        simulator::TicketFiles files{QDir(dir->path()), simulator::TicketFiles::Sync::Together};
         QString error;
-        if (!dir.isValid() || !files.prepare(error)) {
+        if (!dir->isValid() || !files.prepare(error)) {
             state.SkipWithError("no folder for the tickets");
             break;
         }
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         simulator::TicketPrinter printer(simulator::PrinterSettings{},
                                          [&](simulator::RenderedTicket&& ticket) {
                                              if (!files.write(ticket, error))
@@ -106,17 +116,53 @@ void BM_RenderDemonstrationToFiles(benchmark::State& state)
                                          });
         printer.feed(job);
         printer.finish();
+        if (!files.sync(error))
+            state.SkipWithError(qPrintable(error));
+        wall += std::chrono::steady_clock::now() - start;
         state.PauseTiming();
         png_bytes =
-            QFileInfo(QDir(dir.path()).filePath(QStringLiteral("ticket-000001.png"))).size();
+            QFileInfo(QDir(dir->path()).filePath(QStringLiteral("ticket-000001.png"))).size();
+        dir.reset();
         state.ResumeTiming();
     }
     state.counters["tickets_per_s"] =
         benchmark::Counter(static_cast<double>(tickets), benchmark::Counter::kIsRate);
     state.counters["png_bytes"] = static_cast<double>(png_bytes);
+    const double per_wall_second =
+        static_cast<double>(tickets) / std::max(1e-9, std::chrono::duration<double>(wall).count());
+    state.counters["tickets_per_wall_s"] = per_wall_second;
+    state.counters["target_met"] = per_wall_second >= target ? 1 : 0;
+}
+
+// The demonstration ticket, 10,000 copies, every one the same: at least 2,000 tickets a
+// second, each PNG under 10 KB.
+void BM_RenderDemonstrationToFiles(benchmark::State& state)
+{
+    model::TicketLayout layout = model::demonstrationTicketLayout();
+    layout.copies = std::to_string(kCopies);
+    renderToFiles(state, generator::runGenerationPass(layout, {}).print_info.flatten(), 2000);
 }
 BENCHMARK(BM_RenderDemonstrationToFiles)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The same with a numbered code 128 and a numbered text: two drawings change from ticket to
+// ticket, the rest stay. No target of its own; it shows what drawing a ticket's changes costs.
+void BM_RenderNumberedTicketsToFiles(benchmark::State& state)
+{
+    model::TicketLayout layout = model::demonstrationTicketLayout();
+    layout.copies = std::to_string(kCopies);
+    layout.rows[12].font = "code128";
+    layout.rows[12].msg = "100000~";
+    layout.rows[12].row = 560;
+    layout.rows[12].column = 700;
+    layout.rows[12].height = "8";
+    layout.rows[12].width = "2";
+    layout.rows[13].font = "F3";
+    layout.rows[13].msg = "No. 1~";
+    layout.rows[13].row = 500;
+    layout.rows[13].column = 700;
+    renderToFiles(state, generator::runGenerationPass(layout, {}).print_info.flatten(), 0);
+}
+BENCHMARK(BM_RenderNumberedTicketsToFiles)->Unit(benchmark::kSecond)->Iterations(1);
 // The demonstration ticket with a numbered code 128 and a PCX graphic, 10,000 copies: a
 // job of some 20 MB, sent from another thread as a printer's sender would.
 std::string largeJob()

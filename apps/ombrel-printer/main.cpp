@@ -107,6 +107,16 @@ public:
             window_->addTicket(ticket, path);
     }
 
+    // Puts the tickets written on the disk; says so on stderr when the disk fails.
+    void sync()
+    {
+        QString error;
+        if (files_ && !files_->sync(error)) {
+            printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
+            failed_ = true;
+        }
+    }
+
     bool failed() const { return failed_; }
 
 private:
@@ -140,9 +150,11 @@ int renderJob(const Options& options, TicketOutput& output)
         printLine(stderr, QStringLiteral("ombrel-printer: reading %1 failed: %2")
                               .arg(options.render, job.errorString()));
         printer.finish();
+        output.sync();
         return kFailed;
     }
     printer.finish();
+    output.sync();
     return output.failed() ? kFailed : EXIT_SUCCESS;
 }
 
@@ -277,7 +289,11 @@ int main(int argc, char** argv)
 
     std::unique_ptr<simulator::TicketFiles> files;
     if (!options.out.isEmpty()) {
-        files = std::make_unique<simulator::TicketFiles>(QDir(options.out));
+        // A job printed from a file or standard input ends: its tickets go on the disk
+        // together then. Tickets from connections go on it as each comes out.
+        files = std::make_unique<simulator::TicketFiles>(
+            QDir(options.out), parser.isSet(render) ? simulator::TicketFiles::Sync::Together
+                                                    : simulator::TicketFiles::Sync::EachTicket);
         if (!files->prepare(error)) {
             printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
             return kFailed;

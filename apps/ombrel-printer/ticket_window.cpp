@@ -74,7 +74,8 @@ void TicketWindow::addTicket(const simulator::RenderedTicket& ticket, const QStr
     layout->addWidget(row.picture, 0, Qt::AlignTop);
     layout->addWidget(warnings, 0, Qt::AlignTop);
     layout->addStretch(1);
-    row.image = ticket.image;
+    // Scaled from 32 bits, as the printer drew it; its one-bit dots are the same pixels.
+    row.image = ticket.image.convertToFormat(QImage::Format_RGB32);
     fit(row);
     list_->insertWidget(0, row.widget);
     rows_.push_front(row);

@@ -88,7 +88,8 @@ PrintedCopy PrintedCopyMaker::make(const model::TicketLayout& layout, const mode
         printer.feed(bytes);
         printer.finish();
         if (printed_) {
-            result.image = std::move(printed_->image);
+            // Shown in 32 bits as the printer drew it (its one-bit dots are the same pixels).
+            result.image = printed_->image.convertToFormat(QImage::Format_RGB32);
             areas = std::move(printed_->areas);
             // The rows' bytes in this copy, from a pass of this copy alone over the layout the
             // job came from; used only when it made the very bytes printed.

@@ -1,25 +1,14 @@
 #include "ticket_files.h"
 
+#include "dots_png.h"
 #include "files/output_file.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QRegularExpression>
 
 namespace ombrel::simulator {
 
-namespace {
-
-// zlib's fastest level, 1: a ticket is mostly white and shrinks some fifteen times at it (the
-// demonstration ticket from 101,906 bytes to 6,418), where level 6 saves a sixth more at three
-// times the work. Qt's PNG writer takes a compression of 0 to 100 and hands zlib
-// compression * 9 / 91, so 11 to 20 give level 1 (and 1 gave level 0: no compression at all).
-constexpr int kPngCompression = 11;
-
-} // namespace
-
-TicketFiles::TicketFiles(QDir dir) : dir_(std::move(dir)) {}
+TicketFiles::TicketFiles(QDir dir, Sync sync) : dir_(std::move(dir)), sync_(sync) {}
 
 bool TicketFiles::prepare(QString& error)
 {
@@ -41,7 +30,14 @@ std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString&
 {
     const QString path = dir_.filePath(
         QStringLiteral("ticket-%1.png").arg(last_number_ + 1, 6, 10, QLatin1Char('0')));
-    const std::string png = ticketPng(ticket);
+    // A shared image has the same cache key as long as no copy of it is changed.
+    if (last_image_.isNull() || ticket.image.cacheKey() != last_image_.cacheKey()) {
+        last_image_ = QImage();
+        last_png_ = ticketPng(ticket);
+        if (!last_png_.empty())
+            last_image_ = ticket.image;
+    }
+    const std::string& png = last_png_;
     if (png.empty()) {
         error = QStringLiteral("cannot write %1: the image cannot be made").arg(path);
         return std::nullopt;
@@ -49,7 +45,8 @@ std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString&
     try {
         files::OutputFile file(QFile::encodeName(path).toStdString());
         file.write(png);
-        file.commit();
+        file.finish(sync_ == Sync::EachTicket);
+        file.place();
     } catch (const files::OutputError& failure) {
         error =
             QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(failure.what()));
@@ -59,16 +56,22 @@ std::optional<QString> TicketFiles::write(const RenderedTicket& ticket, QString&
     return path;
 }
 
+bool TicketFiles::sync(QString& error)
+{
+    try {
+        files::syncFileSystemOf(QFile::encodeName(dir_.absolutePath()).toStdString());
+    } catch (const files::OutputError& failure) {
+        error = QStringLiteral("cannot put the tickets written to %1 on the disk: %2")
+                    .arg(dir_.path(), QString::fromLocal8Bit(failure.what()));
+        return false;
+    }
+    return true;
+}
+
 std::string ticketPng(const RenderedTicket& ticket)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setCompression(kPngCompression);
-    if (!writer.write(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)))
-        return {};
-    return bytes.toStdString();
+    // A one-bit image is written as it is.
+    return dotsPng(ticket.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
 }
 
 QString ticketLine(const QString& path, const RenderedTicket& ticket)

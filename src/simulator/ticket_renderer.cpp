@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace ombrel::simulator {
 
@@ -46,6 +47,18 @@ QPoint pointOf(const jobreader::Position& at)
     return {at.column, at.row};
 }
 
+// Pieces kept at most, and the bytes they take; past either, they are let go and found
+// again as tickets need them.
+constexpr std::size_t kMostKeptPieces = 4096;
+constexpr std::size_t kMostKeptBytes = std::size_t{32} << 20;
+
+// Appends a value's bytes to a key.
+template <typename T> void put(std::string& key, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 } // namespace
 
 struct TicketRenderer::Pen
@@ -54,11 +67,59 @@ struct TicketRenderer::Pen
     bool placed = false;
 };
 
-TicketRenderer::TicketRenderer(PrinterSettings settings) : settings_(settings)
+struct TicketRenderer::Piece
+{
+    std::vector<std::string> problems; // told at the drawing's offset, in this order
+    bool draws = false;                // false: nothing drawn, nothing placed
+    QSizeF size;                       // unturned, as placed
+    double advance = 0;                // a text: how far the pen moves
+    // A text...
+    QFont font;
+    QPointF start;
+    int quarter_turns = 0;
+    double stretch = 1;
+    double ascent = 0;
+    QString text;
+    // ...or a picture.
+    QImage picture;
+    QPoint corner;
+    // Kept pieces only: what drawing it does to the dots; none when it cannot be set alone.
+    std::optional<DotChange> dots;
+
+    void paint(QPainter& painter) const
+    {
+        if (!picture.isNull()) {
+            painter.drawImage(corner, picture);
+            return;
+        }
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.translate(start);
+        painter.rotate(90.0 * quarter_turns);
+        painter.scale(stretch, 1);
+        painter.drawText(QPointF(0, ascent), text);
+        painter.restore();
+    }
+
+    std::size_t bytes() const
+    {
+        std::size_t total = sizeof(Piece) + static_cast<std::size_t>(text.size()) * 2 +
+                            static_cast<std::size_t>(picture.sizeInBytes());
+        for (const std::string& problem : problems)
+            total += problem.size();
+        return total + (dots ? dots->bytes() : 0);
+    }
+};
+
+TicketRenderer::TicketRenderer(PrinterSettings settings, Reuse reuse)
+    : settings_(settings), reuse_(reuse)
 {
     blank_ = QImage(settings_.imageWidth(), settings_.imageHeight(), QImage::Format_RGB32);
     blank_.fill(Qt::white);
 }
+
+TicketRenderer::~TicketRenderer() = default;
 
 RenderedTicket TicketRenderer::render(jobreader::Ticket ticket)
 {
@@ -70,25 +131,23 @@ RenderedTicket TicketRenderer::render(jobreader::Ticket ticket)
     result.printed = ticket.printed;
     result.begin = ticket.begin;
     result.end = ticket.end;
-    result.image = blank_.copy();
-    {
-        QPainter painter(&result.image);
-        Pen pen;
-        for (const jobreader::Instruction& instruction : ticket.instructions) {
-            std::visit(
-                [&](const auto& drawing) {
-                    using T = std::decay_t<decltype(drawing)>;
-                    checkPosition(drawing.placement);
-                    if constexpr (std::is_same_v<T, jobreader::TextRun>)
-                        drawText(painter, instruction, drawing, pen);
-                    else if constexpr (std::is_same_v<T, jobreader::Code>)
-                        drawCode(painter, instruction, drawing);
-                    else
-                        drawGraphic(painter, instruction, drawing);
-                },
-                instruction.drawing);
-        }
+    Pen pen;
+    for (const jobreader::Instruction& instruction : ticket.instructions) {
+        std::visit(
+            [&](const auto& drawing) {
+                using T = std::decay_t<decltype(drawing)>;
+                checkPosition(drawing.placement);
+                if constexpr (std::is_same_v<T, jobreader::TextRun>)
+                    drawText(instruction, drawing, pen);
+                else if constexpr (std::is_same_v<T, jobreader::Code>)
+                    drawCode(instruction, drawing);
+                else
+                    drawGraphic(instruction, drawing);
+            },
+            instruction.drawing);
     }
+    result.image = image();
+    pieces_.clear();
     std::stable_sort(warnings_.begin(), warnings_.end(),
                      [](const auto& a, const auto& b) { return a.offset < b.offset; });
     result.warnings = std::move(warnings_);
@@ -96,6 +155,64 @@ RenderedTicket TicketRenderer::render(jobreader::Ticket ticket)
     result.areas = std::move(areas_);
     areas_.clear();
     return result;
+}
+
+QImage TicketRenderer::image()
+{
+    const bool settable =
+        reuse_ == Reuse::KeptDots &&
+        std::all_of(pieces_.begin(), pieces_.end(), [](const PiecePtr& p) { return p->dots; });
+    if (!settable) {
+        QImage drawn = blank_.copy();
+        QPainter painter(&drawn);
+        for (const PiecePtr& piece : pieces_)
+            piece->paint(painter);
+        return drawn;
+    }
+    if (pieces_ == previous_pieces_ && !previous_image_.isNull())
+        return previous_image_;
+    QImage dots(blank_.size(), QImage::Format_Mono);
+    dots.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    dots.fill(0);
+    for (const PiecePtr& piece : pieces_)
+        piece->dots->applyTo(dots);
+    previous_pieces_ = pieces_;
+    previous_image_ = dots;
+    return dots;
+}
+
+template <typename Make>
+TicketRenderer::PiecePtr TicketRenderer::pieceFor(std::string key, Make make)
+{
+    if (reuse_ == Reuse::Whole)
+        return std::make_shared<const Piece>(make());
+    if (const auto found = kept_.find(key); found != kept_.end())
+        return found->second;
+    auto piece = std::make_shared<Piece>(make());
+    if (piece->draws) {
+        if (!probe_)
+            probe_.emplace(blank_.size());
+        // A picture changes its own rectangle only; a text may reach anywhere.
+        piece->dots = probe_->probe(
+            [&](QPainter& painter) { piece->paint(painter); },
+            piece->picture.isNull() ? QRect() : QRect(piece->corner, piece->picture.size()));
+    }
+    const std::size_t bytes = key.size() + piece->bytes();
+    if (kept_bytes_ + bytes > kMostKeptBytes || kept_.size() >= kMostKeptPieces) {
+        kept_.clear();
+        kept_bytes_ = 0;
+    }
+    kept_bytes_ += bytes;
+    kept_.emplace(std::move(key), piece);
+    return piece;
+}
+
+void TicketRenderer::take(const PiecePtr& piece, jobreader::Offset at)
+{
+    for (const std::string& problem : piece->problems)
+        warn(at, problem);
+    if (piece->draws)
+        pieces_.push_back(piece);
 }
 
 const QFont& TicketRenderer::fontFor(const jobreader::TextRun& run, jobreader::Offset at,
@@ -149,16 +266,44 @@ const QFont& TicketRenderer::fontFor(const jobreader::TextRun& run, jobreader::O
     return it->second;
 }
 
-void TicketRenderer::drawText(QPainter& painter, const jobreader::Instruction& at,
-                              const jobreader::TextRun& run, Pen& pen)
+void TicketRenderer::drawText(const jobreader::Instruction& at, const jobreader::TextRun& run,
+                              Pen& pen)
 {
     double stretch = 1;
     const QFont& font = fontFor(run, at.offset, stretch);
+    const int quarter_turns = semantics::quarterTurns(run.placement.rotation);
+    const QPointF start =
+        run.continues && pen.placed ? pen.end : QPointF(pointOf(run.placement.at));
+
+    std::string key = "text";
+    put(key, &font); // one QFont a face and size, for the renderer's life
+    put(key, stretch);
+    put(key, quarter_turns);
+    put(key, start.x());
+    put(key, start.y());
+    key += run.text;
+    const PiecePtr piece = pieceFor(
+        std::move(key), [&] { return textPiece(font, stretch, quarter_turns, start, run.text); });
+    take(piece, at.offset);
+
+    pen.end = start + turn(quarter_turns).map(QPointF(piece->advance, 0));
+    pen.placed = true;
+    jobreader::Placement where = run.placement;
+    where.at = {static_cast<int>(std::lround(start.y())), static_cast<int>(std::lround(start.x()))};
+    placed(where, piece->size, at.offset, "text");
+}
+
+TicketRenderer::Piece TicketRenderer::textPiece(const QFont& font, double stretch,
+                                                int quarter_turns, QPointF start,
+                                                const std::string& bytes) const
+{
+    Piece piece;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text =
-        decoder.decode(QByteArrayView(run.text.data(), static_cast<qsizetype>(run.text.size())));
+        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (decoder.hasError())
-        warn(at.offset, "text is not valid UTF-8; the bytes that are not are shown as \uFFFD");
+        piece.problems.push_back(
+            "text is not valid UTF-8; the bytes that are not are shown as \uFFFD");
 
     const QFontMetricsF metrics(font);
     // Nothing past the ticket's diagonal can show; a long text is cut there.
@@ -168,29 +313,19 @@ void TicketRenderer::drawText(QPainter& painter, const jobreader::Instruction& a
     if (text.size() > most)
         text.truncate(most);
 
-    const int quarter_turns = semantics::quarterTurns(run.placement.rotation);
-    const QPointF start =
-        run.continues && pen.placed ? pen.end : QPointF(pointOf(run.placement.at));
-    const double advance = metrics.horizontalAdvance(text) * stretch;
-
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.translate(start);
-    painter.rotate(90.0 * quarter_turns);
-    painter.scale(stretch, 1);
-    painter.drawText(QPointF(0, metrics.ascent()), text);
-    painter.restore();
-
-    pen.end = start + turn(quarter_turns).map(QPointF(advance, 0));
-    pen.placed = true;
-    jobreader::Placement where = run.placement;
-    where.at = {static_cast<int>(std::lround(start.y())), static_cast<int>(std::lround(start.x()))};
-    placed(where, QSizeF(advance, metrics.ascent() + metrics.descent()), at.offset, "text");
+    piece.advance = metrics.horizontalAdvance(text) * stretch;
+    piece.size = QSizeF(piece.advance, metrics.ascent() + metrics.descent());
+    piece.draws = true;
+    piece.font = font;
+    piece.start = start;
+    piece.quarter_turns = quarter_turns;
+    piece.stretch = stretch;
+    piece.ascent = metrics.ascent();
+    piece.text = std::move(text);
+    return piece;
 }
 
-void TicketRenderer::drawCode(QPainter& painter, const jobreader::Instruction& at,
-                              const jobreader::Code& code)
+void TicketRenderer::drawCode(const jobreader::Instruction& at, const jobreader::Code& code)
 {
     const std::string name(code.symbology->name);
     const bool barcode = code.symbology->kind == model::FieldKind::Barcode;
@@ -213,41 +348,80 @@ void TicketRenderer::drawCode(QPainter& painter, const jobreader::Instruction& a
         return;
     }
 
+    std::string key = "code";
+    put(key, code.symbology);
+    put(key, bar_width);
+    put(key, bar_height);
+    put(key, quarter_turns);
+    put(key, code.placement.at);
+    key += code.data;
+    const PiecePtr piece = pieceFor(
+        std::move(key), [&] { return codePiece(code, bar_width, bar_height, quarter_turns); });
+    take(piece, at.offset);
+    if (piece->draws)
+        placed(code.placement, piece->size, at.offset, barcode ? "barcode" : "2D code");
+}
+
+TicketRenderer::Piece TicketRenderer::codePiece(const jobreader::Code& code, int bar_width,
+                                                int bar_height, int quarter_turns) const
+{
+    Piece piece;
+    const std::string name(code.symbology->name);
+    const bool barcode = code.symbology->kind == model::FieldKind::Barcode;
     CodeSymbol symbol = encodeCode(code);
-    for (std::string& problem : symbol.problems)
-        warn(at.offset, std::move(problem));
+    piece.problems = std::move(symbol.problems);
     if (symbol.modules.isNull())
-        return;
+        return piece;
 
     const QSize size(symbol.modules.width() * bar_width,
                      barcode ? bar_height : symbol.modules.height() * bar_width);
     const QSize screen(blank_.width(), blank_.height());
     if (size.width() > 4 * screen.width() || size.height() > 4 * screen.height()) {
-        warn(at.offset, name + " of " + std::to_string(size.width()) + " by " +
-                            std::to_string(size.height()) +
-                            " dots is far larger than the ticket; nothing drawn");
-        return;
+        piece.problems.push_back(name + " of " + std::to_string(size.width()) + " by " +
+                                 std::to_string(size.height()) +
+                                 " dots is far larger than the ticket; nothing drawn");
+        return piece;
     }
-    const QImage bars = turned(symbol.modules.scaled(size), quarter_turns);
-    painter.drawImage(pointOf(code.placement.at) + turnedOrigin(size, quarter_turns), bars);
-    placed(code.placement, size, at.offset, barcode ? "barcode" : "2D code");
+    piece.picture = turned(symbol.modules.scaled(size), quarter_turns);
+    piece.corner = pointOf(code.placement.at) + turnedOrigin(size, quarter_turns);
+    piece.size = QSizeF(size);
+    piece.draws = true;
+    return piece;
 }
 
-void TicketRenderer::drawGraphic(QPainter& painter, const jobreader::Instruction& at,
+void TicketRenderer::drawGraphic(const jobreader::Instruction& at,
                                  const jobreader::Graphic& graphic)
 {
+    const int quarter_turns = semantics::quarterTurns(graphic.placement.rotation);
+    std::string key = "graphic";
+    put(key, graphic.format);
+    put(key, quarter_turns);
+    put(key, graphic.placement.at);
+    key += graphic.bytes;
+    const PiecePtr piece =
+        pieceFor(std::move(key), [&] { return graphicPiece(graphic, quarter_turns); });
+    take(piece, at.offset);
+    if (piece->draws)
+        placed(graphic.placement, piece->size, at.offset, "graphic");
+}
+
+TicketRenderer::Piece TicketRenderer::graphicPiece(const jobreader::Graphic& graphic,
+                                                   int quarter_turns) const
+{
+    Piece piece;
     const char* format = graphic.format == jobreader::GraphicFormat::Pcx ? "PCX" : "BMP";
     DecodedPicture picture = readGraphic(graphic);
     if (!picture.problem.empty())
-        warn(at.offset, std::string(format) + " graphic: " + picture.problem +
-                            (picture.image.isNull() ? "; nothing drawn" : ""));
+        piece.problems.push_back(std::string(format) + " graphic: " + picture.problem +
+                                 (picture.image.isNull() ? "; nothing drawn" : ""));
     if (picture.image.isNull())
-        return;
-    const int quarter_turns = semantics::quarterTurns(graphic.placement.rotation);
-    const QImage image = turned(picture.image, quarter_turns);
-    painter.drawImage(
-        pointOf(graphic.placement.at) + turnedOrigin(picture.image.size(), quarter_turns), image);
-    placed(graphic.placement, picture.image.size(), at.offset, "graphic");
+        return piece;
+    piece.picture = turned(picture.image, quarter_turns);
+    piece.corner =
+        pointOf(graphic.placement.at) + turnedOrigin(picture.image.size(), quarter_turns);
+    piece.size = QSizeF(picture.image.size());
+    piece.draws = true;
+    return piece;
 }
 
 void TicketRenderer::checkPosition(const jobreader::Placement& placement)

@@ -47,7 +47,7 @@ TEST(UndrawableCode, ACodeThePrinterCannotDrawIsAWarningAndDrawsNothing)
             (jobreader::Warning{42, "code93 is a code this printer cannot draw; nothing drawn"}))
             << index;
         EXPECT_TRUE(printed.areas.empty()) << index;
-        QImage blank(printed.image.size(), printed.image.format());
+        QImage blank(printed.image.size(), QImage::Format_RGB32);
         blank.fill(Qt::white);
         EXPECT_EQ(printed.image.convertToFormat(QImage::Format_RGB32),
                   blank.convertToFormat(QImage::Format_RGB32))
