@@ -28,8 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The print queues' library is loaded when a queue is first reached, not linked, so the
-# libraries' scan does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
+# libraries' scan does not see it. 1.7 is the first to have every function the route calls
+# (httpConnect2, httpReconnect2).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7)")
 # The simulated printer and the previews draw with these fonts; the editor converts SVG
 # pictures for graphic rows through Qt's SVG image plugin, which it loads rather than links.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
