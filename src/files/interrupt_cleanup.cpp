@@ -1,7 +1,9 @@
 #include "interrupt_cleanup.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
 #include <sched.h>
 #include <unistd.h>
@@ -54,17 +56,21 @@ void removeListedFiles()
 
 void onSignal(int signal_number)
 {
-    int expected = kIdle;
-    if (state.compare_exchange_strong(expected, kCleaning)) {
-        removeListedFiles();
-        endAsSignalWould(signal_number);
-    }
-    if (expected == kChanging) {
+    // The handler may run on any of the program's threads while another changes the list:
+    // it tries again until it either cleans up itself or has handed the signal to a change.
+    for (;;) {
+        int expected = kIdle;
+        if (state.compare_exchange_strong(expected, kCleaning)) {
+            removeListedFiles();
+            endAsSignalWould(signal_number);
+        }
+        if (expected != kChanging)
+            return; // another thread is cleaning up already, or will, and ends the program
         pending_signal = signal_number;
         if (state.compare_exchange_strong(expected, kChangingWithSignal))
             return;
+        // The change ended in between: look again.
     }
-    // Another thread is cleaning up already and ends the program.
 }
 
 // Holds the list for one change.
@@ -113,15 +119,40 @@ void InterruptCleanup::install()
     }
 }
 
-InterruptCleanup::Entry* InterruptCleanup::add(const std::string& path)
+namespace {
+
+void pushFront(InterruptCleanup::Entry* entry)
 {
-    auto* entry = new Entry{path};
-    const Change change;
     entry->next = head;
     if (head != nullptr)
         head->previous = entry;
     head = entry;
-    return entry;
+}
+
+} // namespace
+
+int InterruptCleanup::createListed(std::string& path_template, int flags, Entry*& entry)
+{
+    auto* created = new Entry;
+    int fd = -1;
+    {
+        // Created while the list is held: a signal now is handled when the change ends,
+        // and then the new file is on the list it removes.
+        const Change change;
+        fd = mkostemp(path_template.data(), flags);
+        if (fd >= 0) {
+            created->path = path_template;
+            pushFront(created);
+        }
+    }
+    if (fd < 0) {
+        const int error_number = errno;
+        delete created;
+        errno = error_number;
+        return -1;
+    }
+    entry = created;
+    return fd;
 }
 
 void InterruptCleanup::remove(Entry* entry)

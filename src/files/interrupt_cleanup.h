@@ -18,7 +18,11 @@ public:
 
     // One listed file; the list owns nothing but its entries.
     struct Entry;
-    static Entry* add(const std::string& path);
+    // Creates a new file from `path_template` as mkostemp() does (its last six characters
+    // become the file's own) and lists it in the same step, so that no signal, on this
+    // thread or another, can come between the file's creation and its listing. Returns the
+    // open descriptor, or -1 with errno set and nothing listed.
+    static int createListed(std::string& path_template, int flags, Entry*& entry);
     static void remove(Entry* entry);
 };
 

@@ -109,12 +109,11 @@ OutputFile::OutputFile(const std::string& path) : path_(path)
     name.resize(std::min(name.size(), kNameStartInTemporary));
     temporary_ = folderOf(target_) + "/." + name + std::string(kTemporaryTag) +
                  std::to_string(getpid()) + "-XXXXXX";
-    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    fd_ = InterruptCleanup::createListed(temporary_, O_CLOEXEC, listed_);
     if (fd_ < 0) {
         temporary_.clear();
         fail(errno);
     }
-    listed_ = InterruptCleanup::add(temporary_);
     replaces_whole_ = true;
 }
 
