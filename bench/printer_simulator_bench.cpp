@@ -86,7 +86,8 @@ BENCHMARK(BM_WriteTicketPng)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 // What `ombrel-printer --render` does with a job of 10,000 copies: read, draw and write each
 // ticket as its own PNG file, and put them all on the disk at the end. tickets_per_s counts
 // the process's CPU time, tickets_per_wall_s the time on the clock (the disk's flush
-// included); target_met is 1 when the latter reaches `target` tickets a second.
+// included); target_met is 1 when the latter reaches `target` tickets a second (none for a
+// target of 0).
 void renderToFiles(benchmark::State& state, const std::string& job, double target)
 {
     const QString base = qEnvironmentVariable("OMBREL_BENCH_DIR");
@@ -131,7 +132,8 @@ void renderToFiles(benchmark::State& state, const std::string& job, double targe
     const double per_wall_second =
         static_cast<double>(tickets) / std::max(1e-9, std::chrono::duration<double>(wall).count());
     state.counters["tickets_per_wall_s"] = per_wall_second;
-    state.counters["target_met"] = per_wall_second >= target ? 1 : 0;
+    if (target > 0)
+        state.counters["target_met"] = per_wall_second >= target ? 1 : 0;
 }
 
 // The demonstration ticket, 10,000 copies, every one the same: at least 2,000 tickets a
