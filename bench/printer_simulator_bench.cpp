@@ -146,9 +146,8 @@ void BM_RenderDemonstrationToFiles(benchmark::State& state)
 }
 BENCHMARK(BM_RenderDemonstrationToFiles)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The same with a numbered code 128 and a numbered text: two drawings change from ticket to
-// ticket, the rest stay. No target of its own; it shows what drawing a ticket's changes costs.
-void BM_RenderNumberedTicketsToFiles(benchmark::State& state)
+// The demonstration ticket at 10,000 copies with a code 128 numbered from 100000 in row 13.
+model::TicketLayout numberedCode128Tickets()
 {
     model::TicketLayout layout = model::demonstrationTicketLayout();
     layout.copies = std::to_string(kCopies);
@@ -158,6 +157,14 @@ void BM_RenderNumberedTicketsToFiles(benchmark::State& state)
     layout.rows[12].column = 700;
     layout.rows[12].height = "8";
     layout.rows[12].width = "2";
+    return layout;
+}
+
+// The same with a numbered code 128 and a numbered text: two drawings change from ticket to
+// ticket, the rest stay. No target of its own; it shows what drawing a ticket's changes costs.
+void BM_RenderNumberedTicketsToFiles(benchmark::State& state)
+{
+    model::TicketLayout layout = numberedCode128Tickets();
     layout.rows[13].font = "F3";
     layout.rows[13].msg = "No. 1~";
     layout.rows[13].row = 500;
@@ -169,14 +176,7 @@ BENCHMARK(BM_RenderNumberedTicketsToFiles)->Unit(benchmark::kSecond)->Iterations
 // job of some 20 MB, sent from another thread as a printer's sender would.
 std::string largeJob()
 {
-    model::TicketLayout layout = model::demonstrationTicketLayout();
-    layout.copies = std::to_string(kCopies);
-    layout.rows[12].font = "code128";
-    layout.rows[12].msg = "100000~";
-    layout.rows[12].row = 560;
-    layout.rows[12].column = 700;
-    layout.rows[12].height = "8";
-    layout.rows[12].width = "2";
+    model::TicketLayout layout = numberedCode128Tickets();
     QFile pcx(QStringLiteral(BENCH_DATA_DIR "/disc.pcx"));
     pcx.open(QIODevice::ReadOnly);
     const QByteArray bytes = pcx.readAll();

@@ -1,4 +1,5 @@
 #include "editor_window_fixture.h"
+#include "repeated_copies.h"
 
 #include "editor/command_pane.h"
 #include "generator/generation_pass.h"
@@ -108,13 +109,8 @@ TEST(CommandPaneRepeats, RepeatsGivenAsACountShowTheTextWrittenOut)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(std::to_string(i) + ": " + c.name);
-        const std::string held = c.first + c.copy;
-        std::string whole = held;
-        std::vector<std::size_t> copy_starts{c.first.size()};
-        for (std::size_t n = 0; n < c.repeats; ++n) {
-            copy_starts.push_back(whole.size());
-            whole += c.copy;
-        }
+        const test::RepeatedCopies copies(c.first, c.copy, c.repeats);
+        const auto& [held, whole, copy_starts] = copies;
         CommandPane folded;
         CommandPane written;
         for (CommandPane* pane : {&folded, &written}) {

@@ -1,4 +1,5 @@
 #include "editor/command_pane_text.h"
+#include "repeated_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -106,13 +107,8 @@ TEST(PaneParagraphs, AFoldedTextHasTheParagraphsOfTheTextWrittenOut)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(std::to_string(i) + ": " + c.name);
-        const std::string held = c.first + c.copy;
-        std::string whole = held;
-        std::vector<std::size_t> copy_starts{c.first.size()};
-        for (std::size_t n = 0; n < c.repeats; ++n) {
-            copy_starts.push_back(whole.size());
-            whole += c.copy;
-        }
+        const ombrel::editor::test::RepeatedCopies copies(c.first, c.copy, c.repeats);
+        const auto& [held, whole, copy_starts] = copies;
         const PaneParagraphs folded(held, copy_starts, {c.first.size(), c.repeats});
         const PaneParagraphs written(whole, copy_starts);
         ASSERT_EQ(folded.size(), whole.size());

@@ -93,14 +93,27 @@ std::vector<JobTicket> tickets()
     return list;
 }
 
+// The tickets above as one job, drawn whole and drawn from kept dots.
+struct BothRenders
+{
+    std::vector<JobTicket> list = tickets();
+    std::vector<RenderedTicket> whole;
+    std::vector<RenderedTicket> kept;
+
+    BothRenders()
+    {
+        std::string job;
+        for (const JobTicket& ticket : list)
+            job += ticket.bytes;
+        whole = renderAll(job, TicketRenderer::Reuse::Whole);
+        kept = renderAll(job, TicketRenderer::Reuse::KeptDots);
+    }
+};
+
 TEST(KeptDots, EveryTicketHasTheDotsWarningsAndAreasOfTheTicketDrawnWhole)
 {
-    const std::vector<JobTicket> list = tickets();
-    std::string job;
-    for (const JobTicket& ticket : list)
-        job += ticket.bytes;
-    const std::vector<RenderedTicket> whole = renderAll(job, TicketRenderer::Reuse::Whole);
-    const std::vector<RenderedTicket> kept = renderAll(job, TicketRenderer::Reuse::KeptDots);
+    const BothRenders renders;
+    const auto& [list, whole, kept] = renders;
     ASSERT_EQ(whole.size(), list.size());
     ASSERT_EQ(kept.size(), list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -123,12 +136,8 @@ TEST(KeptDots, EveryTicketHasTheDotsWarningsAndAreasOfTheTicketDrawnWhole)
 
 TEST(KeptDots, TicketFilesHoldTheDotsOfTheTicketsDrawnWhole)
 {
-    const std::vector<JobTicket> list = tickets();
-    std::string job;
-    for (const JobTicket& ticket : list)
-        job += ticket.bytes;
-    const std::vector<RenderedTicket> whole = renderAll(job, TicketRenderer::Reuse::Whole);
-    const std::vector<RenderedTicket> kept = renderAll(job, TicketRenderer::Reuse::KeptDots);
+    const BothRenders renders;
+    const auto& [list, whole, kept] = renders;
     ASSERT_EQ(kept.size(), list.size());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
