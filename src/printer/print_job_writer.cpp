@@ -65,6 +65,12 @@ void PrintJobWriter::end(Ending why)
 {
     if (jobs_.empty())
         return;
+    const bool closing = why != Ending::ConnectionEnded;
+    // Nothing more of the jobs may reach the printer: what the system still holds for the
+    // connection is thrown away when it is closed below. Set before the measure, so that as
+    // little as can be leaves between the measure and the close.
+    if (closing)
+        discardUnsentOnClose(socket_.socketDescriptor());
     measure();
     // A job the printer acknowledged whole is whole, however the connection ends after it;
     // every other one is cut, even when all its bytes left this machine.
@@ -83,12 +89,8 @@ void PrintJobWriter::end(Ending why)
     acknowledged_ = 0;
     progress_timer_.stop();
     stalled_ = false;
-    if (why != Ending::ConnectionEnded) {
-        // Nothing more of the jobs may reach the printer: what the system still holds for
-        // the connection is thrown away with it.
-        discardUnsentOnClose(socket_.socketDescriptor());
+    if (closing)
         socket_.abort();
-    }
     for (const auto& [outcome, ending] : outcomes)
         emit jobFinished(outcome, ending);
 }
