@@ -15,8 +15,10 @@ namespace {
 
 // The size of a large page on the systems that have them (x86-64 and ARM64 Linux).
 constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-// Below the 32 MB from which blocks are mapped apart from the heap.
-constexpr std::size_t kLargePageHeapBytes = std::size_t(24) << 20;
+// Below the 32 MB from which blocks are mapped apart from the heap. The editor's start is as
+// quick with 16 MB as with 24, and the 24 left it 3 MB larger at rest (large pages that its
+// heap only half fills); 8 MB gives back most of the gain.
+constexpr std::size_t kLargePageHeapBytes = std::size_t(16) << 20;
 
 } // namespace
 
