@@ -33,11 +33,6 @@ const fs::path& scratch()
     return bench::scratchFolder("ombrel-cli-bench");
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    bench::writeScratchFile(path, bytes);
-}
-
 fs::path demonstrationLayout()
 {
     model::TicketLayout layout = model::demonstrationTicketLayout();
@@ -49,7 +44,7 @@ fs::path demonstrationLayout()
     layout.rows[4].font = "QR6";
     layout.rows[4].msg = "${name} ${seat}";
     const fs::path path = scratch() / "demonstration.layout";
-    writeFile(path, files::fileFromLayout(layout));
+    bench::writeScratchFile(path, files::fileFromLayout(layout));
     return path;
 }
 
@@ -59,7 +54,7 @@ fs::path table(std::int64_t records)
     std::string bytes = "\xEF\xBB\xBFname,seat\r\n";
     for (std::int64_t i = 0; i < records; ++i)
         bytes += "\"Guest " + std::to_string(i) + ", Esq.\",R" + std::to_string(i % 40) + "\r\n";
-    writeFile(path, bytes);
+    bench::writeScratchFile(path, bytes);
     return path;
 }
 
@@ -83,7 +78,7 @@ long runProgram(const std::vector<std::string>& arguments)
 void JobDemonstration(benchmark::State& state)
 {
     const fs::path layout = scratch() / "plain.layout";
-    writeFile(layout, files::fileFromLayout(model::demonstrationTicketLayout()));
+    bench::writeScratchFile(layout, files::fileFromLayout(model::demonstrationTicketLayout()));
     const std::string output = (scratch() / "job.prn").string();
     for (auto _ : state) {
         if (runProgram({OMBREL_CLI, "job", layout.string(), "-o", output}) < 0)

@@ -46,11 +46,6 @@ const fs::path& scratch()
     return bench::scratchFolder("ombrel-merge-bench");
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    bench::writeScratchFile(path, bytes);
-}
-
 // Where two files first differ, or none when their bytes are the same. Read piece by piece,
 // as this process must stay small (see Run::peak_kb).
 std::optional<std::uintmax_t> firstDifference(const fs::path& a, const fs::path& b)
@@ -86,7 +81,7 @@ fs::path guestLayout(const std::string& file, const std::string& counter)
     layout.rows[4].font = "QR6";
     layout.rows[4].msg = "${name} ${seat}";
     const fs::path path = scratch() / file;
-    writeFile(path, files::fileFromLayout(layout));
+    bench::writeScratchFile(path, files::fileFromLayout(layout));
     return path;
 }
 

@@ -112,6 +112,15 @@ protected:
 
     QString status() const { return find<QLabel>("dataStatus")->text(); }
 
+    // Waits until the window says the printer took the whole job.
+    void waitForTheWholeJob()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return statuses.join('\n').contains("The printer took the whole job"); },
+            kTimeoutMs))
+            << statuses.join('\n').toStdString();
+    }
+
     QTemporaryDir dir;
     MergeDialogs dialogs;
     std::unique_ptr<LoopbackPrinter> printer;
@@ -206,10 +215,7 @@ TEST_F(DataMergeWindowTest, ARangePrintsOnlyThoseRecords)
     find<QLineEdit>("dataRecords")->setText("2,4-5");
     find<QLineEdit>("copies")->setText("2");
     print();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return statuses.join('\n').contains("The printer took the whole job"); },
-        kTimeoutMs))
-        << statuses.join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitForTheWholeJob());
     const QByteArray received = printer->received();
     EXPECT_EQ(received.count("<p>"), 6);
     for (const char* name : {"Guest Brian", "Guest Dora", "Guest Emil"})
@@ -258,10 +264,7 @@ TEST_F(DataMergeWindowTest, OnlyTheLayoutsOwnNumberedRowsMoveOnAfterARun)
     find<QLineEdit>("inc2")->setText("1");
     find<QLineEdit>("copies")->setText("2");
     print();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return statuses.join('\n').contains("The printer took the whole job"); },
-        kTimeoutMs))
-        << statuses.join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitForTheWholeJob());
     EXPECT_EQ(printer->received().count("<p>"), 6);
     EXPECT_EQ(find<QLineEdit>("msg2")->text(), "506");
     EXPECT_EQ(find<QLineEdit>("msg0")->text(), "${n}");

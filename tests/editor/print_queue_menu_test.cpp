@@ -147,6 +147,19 @@ protected:
         return match.hasMatch() ? match.captured(1).toInt() : 0;
     }
 
+    // The job id of a message that says the job was queued on `queue`, checked to say just
+    // that.
+    static int queuedJobIn(const QueueDialogs::Message& message, const QString& queue)
+    {
+        EXPECT_FALSE(message.error) << message.text.toStdString();
+        EXPECT_EQ(message.title.toStdString(), "Sent to print queue");
+        const int job_id = jobIdIn(message.text);
+        EXPECT_EQ(
+            message.text.toStdString(),
+            QStringLiteral("Queued on \"%1\" as job %2.").arg(queue).arg(job_id).toStdString());
+        return job_id;
+    }
+
     QueueDialogs dialogs;
     std::unique_ptr<MainWindow> window;
     int ticks = 0;
@@ -188,11 +201,7 @@ TEST_P(MenuDeliveryTest, JobArrivesByteForByte)
         << "the default queue comes first: " << dialogs.offered.front().toStdString();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QueueDialogs::Message& message = dialogs.messages.front();
-    EXPECT_FALSE(message.error) << message.text.toStdString();
-    EXPECT_EQ(message.title.toStdString(), "Sent to print queue");
-    const int job_id = jobIdIn(message.text);
-    EXPECT_EQ(message.text.toStdString(),
-              QStringLiteral("Queued on \"%1\" as job %2.").arg(queue).arg(job_id).toStdString());
+    const int job_id = queuedJobIn(message, queue);
     EXPECT_EQ(cups->jobAttribute(job_id, "job-name").toStdString(), row.title);
 
     const QByteArray expected = job();
@@ -375,11 +384,7 @@ TEST_F(PrintQueueMenuTest, MergedRunGoesToTheQueueAsOneJob)
     ASSERT_FALSE(dialogs.offered.isEmpty()) << "no queue was offered";
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QueueDialogs::Message& message = dialogs.messages.front();
-    EXPECT_FALSE(message.error) << message.text.toStdString();
-    EXPECT_EQ(message.title.toStdString(), "Sent to print queue");
-    const int job_id = jobIdIn(message.text);
-    EXPECT_EQ(message.text.toStdString(),
-              QStringLiteral("Queued on \"%1\" as job %2.").arg(queue).arg(job_id).toStdString());
+    const int job_id = queuedJobIn(message, queue);
     EXPECT_EQ(cups->jobAttribute(job_id, "job-name").toStdString(), "guests.txt (3 records)");
     EXPECT_TRUE(
         merge->findChild<QLabel*>(QStringLiteral("dataStatus"))->text().contains(message.text))
