@@ -9,7 +9,8 @@
 # is checked when it is relative: its file must exist beside the page, and its #anchor must
 # be a heading of that file (GitHub's anchors: lower case, punctuation dropped, spaces as
 # hyphens). A path in backticks is checked when it begins with one of the repository's top
-# folders and holds no placeholder (`apps/<name>`, `*`). Each finding is one line on stdout,
+# folders and holds no placeholder (`apps/<name>`, `*`), and so is a top-level file named
+# alone (`CHANGELOG.md`, `LICENSE`). Each finding is one line on stdout,
 # "PAGE: what"; the status is the number of findings (0: all good).
 set -uo pipefail
 
@@ -63,6 +64,7 @@ for page in "$@"; do
             find_fault "$page: \`$path\` does not exist"
         fi
     done < <(grep -oE '`[^`]+`' "$page" | tr -d '`' |
-        grep -E '^(apps|bench|cmake|data|docs|scripts|src|tests)(/[A-Za-z0-9_.-]+)+/?$' | sort -u)
+        grep -E '^((apps|bench|cmake|data|docs|scripts|src|tests)(/[A-Za-z0-9_.-]+)+/?|[A-Z][A-Za-z]*\.(md|txt)|LICENSE)$' |
+        LC_ALL=C sort -u)
 done
 exit $((findings > 99 ? 99 : findings))
