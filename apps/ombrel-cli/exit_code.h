@@ -3,7 +3,7 @@
 namespace ombrel::cli {
 
 // What ombrel-cli's exit status says, for scripts. Every sub-command's --help and the
-// README list them.
+// manual (docs/ombrel-cli.md) list them.
 enum ExitCode : int
 {
     kSuccess = 0,

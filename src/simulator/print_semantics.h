@@ -3,7 +3,7 @@
 #include "jobreader/ticket.h"
 
 // What this printer makes of the commands where the command text leaves the meaning open.
-// Every such choice is here, and the table in the README's printer section says the same.
+// Every such choice is here, and the table in docs/command-language.md says the same.
 
 namespace ombrel::simulator::semantics {
 
