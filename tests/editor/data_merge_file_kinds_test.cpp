@@ -199,6 +199,12 @@ TEST_F(DataMergeFileKindsTest, EveryKindOfDataFileIsCheckedBesideTheWindow)
         {"a folder", [&] { return dir.path(); }, ": it is a folder"},
         {"a named pipe that nothing writes into", [&] { return makeFifo("nobody"); },
          "nobody: it is a named pipe that nothing writes into"},
+        {"a value with an escape sequence, quoted escaped",
+         [&] {
+             return write("escape.csv", "name\nA\x1b[2Jda\n") ? dir.filePath("escape.csv") : "";
+         },
+         "column name: the value \"A\\x1b[2Jda\" would change the job in row 1: it "
+         "holds the control character \\x1b"},
         {"a named pipe with a writer",
          [&] {
              const QString fifo = makeFifo("guests");
@@ -219,6 +225,7 @@ TEST_F(DataMergeFileKindsTest, EveryKindOfDataFileIsCheckedBesideTheWindow)
         const QString said = checks().join('\n') + '\n' + summary();
         EXPECT_TRUE(said.contains(row.said)) << said.toStdString();
         EXPECT_FALSE(said.contains("Success")) << said.toStdString();
+        EXPECT_FALSE(said.contains(QChar(0x1b))) << "a control character shown as it is";
         EXPECT_EQ(window->findChild<QLineEdit*>("msg0")->text(), "Guest ${name}")
             << "the layout is as it was";
     }
