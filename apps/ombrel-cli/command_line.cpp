@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "files/interrupt_cleanup.h"
+#include "merge/shown_text.h"
 #include "model/memory_reuse.h"
 
 #include <cstdio>
@@ -11,9 +12,27 @@ namespace ombrel::cli {
 
 namespace {
 
-void print(std::FILE* stream, const QString& text)
+// Messages are lines for a terminal: a control character that outside data brought into
+// one (a value, a file name, a server's answer) is shown escaped rather than obeyed. Line
+// ends and tabs are the messages' own.
+QByteArray terminalText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
+    QByteArray shown;
+    shown.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c != '\n' && merge::isControlByte(byte))
+            shown += QByteArray::fromStdString(merge::shownText(std::string_view(&c, 1)));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = terminalText(text);
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fflush(stream);
 }

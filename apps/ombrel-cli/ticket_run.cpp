@@ -1,14 +1,14 @@
 #include "ticket_run.h"
 
+#include "layout_input.h"
+
 #include "csv/csv_reader.h"
 #include "merge/copy_count.h"
 #include "merge/data_error.h"
+#include "merge/shown_text.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QStringList>
-
-#include <cerrno>
-#include <cstring>
 
 namespace ombrel::cli {
 
@@ -27,6 +27,9 @@ const char* const TicketOptionSet::kMergeHelp =
     "  by a byte-order mark), Latin-1 or Windows-1252 (given with --encoding). Blanks around\n"
     "  a field are kept, a line break inside a value prints as a space, empty lines are no\n"
     "  records, a line with fewer fields than columns takes empty values for the rest.\n"
+    "  A pipe or standard input (--data -) is read once into a private temporary copy of at\n"
+    "  most 1 GiB; a folder or a device is refused. A line or a record longer than 1 MiB\n"
+    "  is an error, and the reading stops there.\n"
     "  Before anything is written or sent, the whole file is checked, and every error of it\n"
     "  is said with the file and line (the first 20, then how many more; exit status 2): a\n"
     "  line that is not well-formed or has more fields than columns, text that is not\n"
@@ -35,7 +38,9 @@ const char* const TicketOptionSet::kMergeHelp =
     "  commands) in any row, the character that ends a code's data (\"}\" of a QR code, \"^\"\n"
     "  of code128, \"*\" of code39, \":\" of I25), a character the row's barcode cannot\n"
     "  carry (digits only for I25, UPC and EAN13), a \"~\" at the end of a text (it would\n"
-    "  make a counter). --allow-commands lets such values through as they are.\n";
+    "  make a counter), a control character (any below 0x20 but tab, and 0x7F: a printer may\n"
+    "  obey it). --allow-commands lets such values through as they are. Messages show\n"
+    "  control characters of the data escaped, as \\x1b.\n";
 
 std::int64_t copiesValue(const CommandLine& commandLine, const QCommandLineOption& option)
 {
@@ -57,7 +62,9 @@ TicketOptionSet::TicketOptionSet(CommandLine& commandLine)
               "window's copies field, which reads \"2.5\" or \"2 tickets\" as 2, anything "
               "but digits is refused.",
               "N"),
-      data_("data", "Prints the layout once for every record of this CSV file (see Data merge).",
+      data_("data",
+            "Prints the layout once for every record of this CSV file, or of standard input "
+            "for - (see Data merge).",
             "FILE.csv"),
       quantity_column_("quantity-column",
                        "With --data: each record prints as many tickets as this column says, "
@@ -136,13 +143,13 @@ TicketOptions TicketOptionSet::read() const
         options.copies = copiesValue(command_line_, copies_);
     options.copies_given = command_line_.isSet(copies_);
     options.data = command_line_.value(data_);
+    if (options.data == QStringLiteral("-") &&
+        command_line_.positional().contains(QStringLiteral("-")))
+        throw command_line_.usageError(
+            QStringLiteral("the layout and the data cannot both come from standard input"));
     options.quantity_column = command_line_.value(quantity_column_);
     if (command_line_.isSet(data_) && options.data.isEmpty())
         throw command_line_.usageError(QStringLiteral("--data needs a file name"));
-    if (options.data == QStringLiteral("-"))
-        throw command_line_.usageError(
-            QStringLiteral("--data needs a file: the data is read twice (once to check it "
-                           "all before printing), which standard input cannot be"));
     for (const QCommandLineOption* option :
          {&quantity_column_, &delimiter_, &encoding_, &no_header_, &records_, &allow_commands_}) {
         if (command_line_.isSet(*option) && options.data.isEmpty())
@@ -199,9 +206,9 @@ template <typename F> auto TicketRun::readingData(F&& f) const
 QString TicketRun::errorText(const merge::DataError& error) const
 {
     return QStringLiteral("%1:%2: %3")
-        .arg(options_.data)
+        .arg(data_name_)
         .arg(error.line())
-        .arg(QString::fromStdString(error.what()));
+        .arg(QString::fromStdString(merge::shownText(error.what())));
 }
 
 TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& options)
@@ -211,6 +218,16 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
     if (options.data.isEmpty()) {
         ticket_count_ = options.copies;
         return;
+    }
+    data_name_ = options.data == QStringLiteral("-")
+                     ? inputName(options.data)
+                     : QString::fromStdString(
+                           merge::shownText(QFile::encodeName(options.data).toStdString()));
+    try {
+        data_file_.emplace(csv::DataFile::open(QFile::encodeName(options.data).toStdString()));
+    } catch (const csv::DataFileError& error) {
+        throw CliError{kBadInput, QStringLiteral("%1: %2").arg(
+                                      data_name_, QString::fromStdString(error.what()))};
     }
     // The check: the whole file, every record's values checked and counted, nothing filled
     // in or generated. Every error is collected, so that one run says all that is wrong
@@ -234,11 +251,11 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
         if (last > check->run->recordsRead())
             errors << QStringLiteral("%1: --records asks for record %2, but the data has %3 "
                                      "records")
-                          .arg(options_.data)
+                          .arg(data_name_)
                           .arg(last)
                           .arg(check->run->recordsRead());
         if (more > 0)
-            errors << QStringLiteral("... and %1 more errors in %2").arg(more).arg(options_.data);
+            errors << QStringLiteral("... and %1 more errors in %2").arg(more).arg(data_name_);
         if (!errors.isEmpty())
             throw CliError{kBadInput, errors.join(QLatin1Char('\n'))};
         pass_count_ = check->run->records();
@@ -252,15 +269,9 @@ TicketRun::~TicketRun() = default;
 std::unique_ptr<TicketRun::Data> TicketRun::openData(bool fillTexts) const
 {
     auto data = std::make_unique<Data>();
-    data->file.open(options_.data.toStdString(), std::ios::binary);
-    if (!data->file || QFileInfo(options_.data).isDir())
-        throw CliError{kBadInput,
-                       QStringLiteral("%1: cannot be read: %2")
-                           .arg(options_.data, QFileInfo::exists(options_.data)
-                                                   ? QString::fromLocal8Bit(std::strerror(errno))
-                                                   : QStringLiteral("there is no such file"))};
+    data->file = data_file_->reading();
     readingData([&] {
-        data->reader = std::make_unique<csv::CsvReader>(data->file, options_.dialect);
+        data->reader = std::make_unique<csv::CsvReader>(*data->file, options_.dialect);
         merge::MergeOptions merging;
         merging.copies.copies = options_.copies;
         merging.copies.quantity_column = options_.quantity_column.toStdString();

@@ -4,6 +4,7 @@
 #include "command_line.h"
 
 #include "csv/csv_dialect.h"
+#include "csv/data_file.h"
 #include "generator/generation_pass.h"
 #include "merge/merge_run.h"
 #include "model/ticket_layout.h"
@@ -12,9 +13,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -73,7 +74,8 @@ private:
 // With data, the whole file is read once before the first pass, so that a file that cannot
 // be merged is found before anything is written or sent (every error of it is said, up to
 // kErrorsShown); the passes then read it again record by record, so that a run of any
-// length holds one record at a time.
+// length holds one record at a time. Both read the same bytes: the file is opened once (a
+// pipe, standard input among them, read once into a private copy; see csv::DataFile).
 class TicketRun
 {
 public:
@@ -101,7 +103,9 @@ public:
     std::vector<QString> valueProblems() const;
     // The line of the data where the current record starts; 0 without data.
     std::int64_t recordLine() const;
-    const QString& dataName() const { return options_.data; }
+    // The data as messages name it: its path, control characters shown escaped, or
+    // "standard input".
+    const QString& dataName() const { return data_name_; }
 
     // The passes and tickets of the whole run, and the passes begun so far.
     std::int64_t passCount() const { return pass_count_; }
@@ -110,10 +114,10 @@ public:
     bool merging() const { return merge_ != nullptr; }
 
 private:
-    // The data, opened anew for a reading of the whole file.
+    // One reading of the whole data.
     struct Data
     {
-        std::ifstream file;
+        std::unique_ptr<csv::DataReading> file;
         std::unique_ptr<csv::CsvReader> reader;
         std::unique_ptr<merge::MergeRun> run;
     };
@@ -124,6 +128,8 @@ private:
 
     model::TicketLayout layout_;
     TicketOptions options_;
+    QString data_name_;
+    std::optional<csv::DataFile> data_file_;
     std::unique_ptr<Data> merge_;
     std::int64_t pass_count_ = 1;
     std::int64_t ticket_count_ = 0;

@@ -1,5 +1,6 @@
 #include "csv_reader.h"
 
+#include "merge/shown_text.h"
 #include "model/unicode_text.h"
 
 #include <csv.h>
@@ -67,6 +68,24 @@ std::string hexByte(unsigned char byte)
     return text;
 }
 
+std::string boundText()
+{
+    return std::to_string(kMaxRecordBytes / (1024 * 1024)) + " MiB";
+}
+
+std::string overlongLine()
+{
+    return "the line is longer than " + boundText() +
+           ", the most a line of the data may hold; is it a CSV file?";
+}
+
+std::string overlongRecord()
+{
+    return "the record that begins on this line is longer than " + boundText() +
+           ", the most a record of the data may hold; a quote that opens a field may never "
+           "be closed";
+}
+
 std::string fieldCount(std::size_t count)
 {
     return count == 1 ? "1 field" : std::to_string(count) + " fields";
@@ -111,7 +130,8 @@ CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect)
     seen.reserve(columns_.size());
     for (const std::string& name : columns_) {
         if (!seen.insert(name).second)
-            throw merge::DataError(header_line_, "the column name \"" + name + "\" appears twice");
+            throw merge::DataError(header_line_, "the column name \"" + merge::shownText(name) +
+                                                     "\" appears twice");
     }
 }
 
@@ -142,8 +162,12 @@ bool CsvReader::next(merge::Record& record)
 bool CsvReader::fill()
 {
     while (ready_.empty()) {
+        if (stopped_)
+            return false;
         if (const std::optional<std::string_view> line = nextLine()) {
             feed(*line);
+        } else if (overlong_line_) {
+            stopAt(merge::DataError(line_ + 1, overlongLine()));
         } else if (!finished_) {
             finish();
         } else {
@@ -176,6 +200,10 @@ std::optional<std::string_view> CsvReader::nextLine()
             buffer_start_ = buffer_.size();
             return rest;
         }
+        if (buffer_.size() - buffer_start_ > kMaxRecordBytes) {
+            overlong_line_ = true;
+            return std::nullopt;
+        }
         // Read more, keeping only the line begun so far.
         scanned = at - buffer_start_;
         buffer_.erase(0, buffer_start_);
@@ -201,11 +229,21 @@ void CsvReader::readMore()
 void CsvReader::feed(std::string_view line)
 {
     ++line_;
+    if (line.size() > kMaxRecordBytes) {
+        stopAt(merge::DataError(line_, overlongLine()));
+        return;
+    }
     if (!in_record_) {
         if (std::all_of(line.begin(), line.end(), isLineEnd))
             return;
         in_record_ = true;
         record_line_ = line_;
+        record_bytes_ = 0;
+    }
+    record_bytes_ += line.size();
+    if (record_bytes_ > kMaxRecordBytes) {
+        stopAt(merge::DataError(record_line_, overlongRecord()));
+        return;
     }
     if (!delimiter_known_) {
         delimiter_ = delimiterOf(line);
@@ -237,6 +275,17 @@ void CsvReader::dropRecord(merge::DataError error)
     values_.clear();
     in_record_ = false;
     startParser();
+}
+
+void CsvReader::stopAt(merge::DataError error)
+{
+    ready_.push_back({{}, std::move(error)});
+    stopped_ = true;
+    buffer_ = std::string();
+    buffer_start_ = 0;
+    values_ = std::vector<std::string>();
+    record_error_.reset();
+    startParser(); // frees what libcsv holds of the record begun
 }
 
 void CsvReader::finish()

@@ -19,6 +19,11 @@ struct csv_parser;
 
 namespace ombrel::csv {
 
+// The most bytes of text a line of the data, or a record of several lines, may hold. Past
+// it the data is refused (a file of one endless line, a quote that is never closed), so that
+// a reading holds at most about this much of the file, whatever the file.
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1024} * 1024;
+
 // The records of a CSV file as spreadsheets write it, read as they are needed: fields
 // separated by commas, semicolons or tabs (see CsvDialect), quoted fields holding the
 // separator, doubled quotes and line breaks, lines ended by CR LF, LF or CR, a byte-order
@@ -33,7 +38,8 @@ namespace ombrel::csv {
 // repeated column name, a line that is not UTF-8 text. next() throws it for the record it
 // spoils and reads on from the next line at the following call, so that every error of a
 // file can be found in one reading. Lines with nothing on them are no records. Fields are
-// taken as they stand, blanks around them included.
+// taken as they stand, blanks around them included. A line or a record longer than
+// kMaxRecordBytes is an error too, and the last: the reading stops there.
 class CsvReader : public merge::RecordSource
 {
 public:
@@ -74,6 +80,8 @@ private:
     bool fill();
     // Drops the record begun, after an error in it, and starts the parser anew.
     void dropRecord(merge::DataError error);
+    // Ends the reading with the error: nothing after it is read.
+    void stopAt(merge::DataError error);
 
     static void onField(void* data, std::size_t size, void* self);
     static void onRecordEnd(int end, void* self);
@@ -89,10 +97,13 @@ private:
     std::size_t buffer_start_ = 0;
     bool input_ended_ = false;
     bool finished_ = false;
+    bool overlong_line_ = false; // the line begun holds more than kMaxRecordBytes
+    bool stopped_ = false;
     std::int64_t line_ = 0; // the number of the last line fed
 
     bool in_record_ = false; // a record has begun and has not ended yet
     std::int64_t record_line_ = 0;
+    std::size_t record_bytes_ = 0;
     std::optional<merge::DataError> record_error_; // found in the record begun
     std::vector<std::string> values_;
     std::deque<Entry> ready_;

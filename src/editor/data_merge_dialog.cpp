@@ -4,6 +4,7 @@
 #include "generator/generation_pass.h"
 #include "merge/record_selection.h"
 #include "printer/network_outcome_text.h"
+#include "whole_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,10 +19,12 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace ombrel::editor {
 
@@ -59,8 +62,13 @@ DataMergeDialog::DataMergeDialog(Dialogs& dialogs, QWidget* parent)
     setWindowTitle(QStringLiteral("Print with data"));
     setModal(false);
     buildControls();
+    follow_ = new QTimer(this);
+    follow_->setInterval(50);
+    connect(follow_, &QTimer::timeout, this, &DataMergeDialog::followCheck);
     recheck();
 }
+
+DataMergeDialog::~DataMergeDialog() = default;
 
 void DataMergeDialog::buildControls()
 {
@@ -182,7 +190,7 @@ void DataMergeDialog::buildControls()
                                                "layout again."));
     connect(print_, &QPushButton::clicked, this, &DataMergeDialog::print);
     connect(queue_, &QPushButton::clicked, this, &DataMergeDialog::sendToQueue);
-    connect(stop_, &QPushButton::clicked, this, &DataMergeDialog::stopRequested);
+    connect(stop_, &QPushButton::clicked, this, &DataMergeDialog::stop);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print_);
@@ -212,16 +220,22 @@ void DataMergeDialog::buildControls()
     resize(620, 720);
 
     for (QComboBox* box : {delimiter_, encoding_, quantity_})
-        connect(box, &QComboBox::currentIndexChanged, this, &DataMergeDialog::recheck);
-    connect(header_, &QCheckBox::toggled, this, &DataMergeDialog::recheck);
-    connect(allow_commands_, &QCheckBox::toggled, this, &DataMergeDialog::recheck);
-    connect(records_, &QLineEdit::editingFinished, this, &DataMergeDialog::recheck);
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { recheck(); });
+    connect(header_, &QCheckBox::toggled, this, [this] { recheck(); });
+    connect(allow_commands_, &QCheckBox::toggled, this, [this] { recheck(); });
+    connect(records_, &QLineEdit::editingFinished, this, [this] { recheck(); });
 }
 
 void DataMergeDialog::setLayout(const model::TicketLayout& layout)
 {
+    // Shown anew, the dialog opens the file again: it may have changed meanwhile. While it
+    // is shown, a pass that leaves the layout as it was (showing a record makes one) changes
+    // nothing that was checked.
+    if (isVisible() && layout == layout_)
+        return;
+    const bool reopen = !isVisible();
     layout_ = layout;
-    recheck();
+    recheck(reopen);
 }
 
 void DataMergeDialog::takeLayout(const model::TicketLayout& layout)
@@ -241,12 +255,13 @@ bool DataMergeDialog::chooseFile()
 void DataMergeDialog::takeFile(const QString& path)
 {
     file_->setText(path);
-    source_.emplace(path, dialect());
+    path_ = path;
+    source_.reset();
     {
         const QSignalBlocker blocker(record_);
         record_->setValue(1);
     }
-    recheck();
+    recheck(true);
 }
 
 csv::CsvDialect DataMergeDialog::dialect() const
@@ -280,21 +295,97 @@ merge::MergeOptions DataMergeDialog::options(QString* why) const
     return options;
 }
 
-void DataMergeDialog::recheck()
+void DataMergeDialog::recheck(bool reopen)
 {
-    if (source_) {
-        source_.emplace(source_->path(), dialect());
-        QString why;
-        const merge::MergeOptions chosen = options(&why);
-        check_ = source_->check(layout_, chosen);
-        if (!why.isEmpty())
-            check_.stops.prepend(why);
-    } else {
-        check_ = DataMergeCheck{};
+    startCheck(reopen, Then::Show);
+}
+
+void DataMergeDialog::startCheck(bool reopen, Then then)
+{
+    if (task_) {
+        // The check going on is stopped for this one, which keeps what it was for.
+        reopen = reopen || reopen_;
+        if (then == Then::Show)
+            then = then_;
+        task_.reset();
     }
+    if (path_.isEmpty()) {
+        follow_->stop();
+        showCheck({});
+        return;
+    }
+    then_ = then;
+    reopen_ = reopen || !source_;
+    DataMergeRequest request;
+    request.path = path_;
+    request.dialect = dialect();
+    if (!reopen_)
+        request.kept = source_;
+    request.layout = layout_;
+    request.options = options();
+    request.make_job = then != Then::Show;
+    task_ = std::make_unique<DataMergeCheckTask>(std::move(request));
+    stop_->setEnabled(true);
+    summary_->setText(QStringLiteral("Checking the data\u2026"));
+    follow_->start();
+}
+
+void DataMergeDialog::followCheck()
+{
+    if (!task_) {
+        follow_->stop();
+        return;
+    }
+    const std::uint64_t read = task_->bytesRead();
+    const std::uint64_t total = task_->bytesTotal();
+    if (!task_->finished()) {
+        if (task_->copying())
+            summary_->setText(QStringLiteral("Reading the data from the pipe: %1 so far\u2026")
+                                  .arg(dataSizeText(read)));
+        else
+            summary_->setText(QStringLiteral("Checking the data: %1 of %2\u2026")
+                                  .arg(dataSizeText(read), dataSizeText(total)));
+        if (!sending_)
+            progress_->setValue(
+                total > 0 ? static_cast<int>(std::min<std::uint64_t>(read * 1000 / total, 1000))
+                          : 0);
+        return;
+    }
+    follow_->stop();
+    DataMergeOutcome outcome = task_->take();
+    task_.reset();
+    stop_->setEnabled(sending_ && send_stoppable_);
+    if (!sending_ && !outcome.stopped)
+        progress_->setValue(1000);
+    if (outcome.stopped)
+        outcome.check.stops.prepend(
+            QStringLiteral("%1: the check was stopped at %2 of %3; nothing prints before the "
+                           "whole file is checked")
+                .arg(shownPath(path_), dataSizeText(read), dataSizeText(total)));
+    showCheck(std::move(outcome));
+}
+
+void DataMergeDialog::stop()
+{
+    if (sending_)
+        emit stopRequested();
+    else if (task_)
+        task_->stop();
+}
+
+void DataMergeDialog::showCheck(DataMergeOutcome outcome)
+{
+    const Then then = std::exchange(then_, Then::Show);
+    if (outcome.source || !outcome.stopped)
+        source_ = outcome.source;
+    check_ = std::move(outcome.check);
+    QString why;
+    options(&why);
+    if (!why.isEmpty())
+        check_.stops.prepend(why);
     // A quantity column the file no longer has: the copies field again, checked anew.
     if (!showColumns()) {
-        recheck();
+        startCheck(false, then);
         return;
     }
     showFindings();
@@ -306,7 +397,7 @@ void DataMergeDialog::recheck()
     }
     showRecord();
 
-    if (!source_)
+    if (path_.isEmpty())
         summary_->setText(
             QStringLiteral("Choose the CSV file whose records fill the layout's ${NAME} texts."));
     else if (!check_.stops.isEmpty())
@@ -320,6 +411,18 @@ void DataMergeDialog::recheck()
         summary_->setText(QStringLiteral("%1 make %2.")
                               .arg(plural(check_.records, "record", "records"),
                                    plural(check_.tickets, "ticket", "tickets")));
+    emit checkFinished();
+
+    if (then == Then::Show)
+        return;
+    if (const std::optional<MergedJob> merged = checkedJob(outcome.job)) {
+        // A queue takes a job whole or not at all: it is cancelled in the queue, not here.
+        beginSending(*merged, then == Then::Print);
+        if (then == Then::Print)
+            emit printRequested(merged->job, merged->records);
+        else
+            emit queueRequested(merged->job, merged->records);
+    }
 }
 
 bool DataMergeDialog::showColumns()
@@ -359,7 +462,7 @@ bool DataMergeDialog::showColumns()
         if (found)
             addRow(placeholder, QString::fromStdString(name), false);
         else
-            addRow(placeholder, QStringLiteral("no such column"), source_.has_value());
+            addRow(placeholder, QStringLiteral("no such column"), !path_.isEmpty());
     }
     for (const std::string& column : columns) {
         if (std::find(placeholders.begin(), placeholders.end(), column) == placeholders.end())
@@ -375,7 +478,7 @@ void DataMergeDialog::showFindings()
     if (check_.more_stops > 0)
         findings_->addItem(QStringLiteral("... and %1 more errors in %2")
                                .arg(check_.more_stops)
-                               .arg(source_ ? source_->path() : QString()));
+                               .arg(shownPath(path_)));
     findings_->addItems(check_.findings);
     if (check_.more_findings > 0)
         findings_->addItem(QStringLiteral("... and %1 more findings").arg(check_.more_findings));
@@ -393,7 +496,7 @@ void DataMergeDialog::showRecord()
     for (QWidget* w : std::initializer_list<QWidget*>{first_, previous_, record_, next_, last_})
         w->setEnabled(any);
     if (!any) {
-        record_of_->setText(source_ ? QStringLiteral("no record to show") : QString());
+        record_of_->setText(!path_.isEmpty() ? QStringLiteral("no record to show") : QString());
         return;
     }
     const std::optional<MergedRecord> record =
@@ -416,37 +519,30 @@ void DataMergeDialog::showRecord()
 
 void DataMergeDialog::print()
 {
-    if (sending_)
-        return;
-    if (const std::optional<MergedJob> merged = checkedJob()) {
-        beginSending(*merged, true);
-        emit printRequested(merged->job, merged->records);
-    }
+    if (!sending_)
+        checkThenSend(Then::Print);
 }
 
 void DataMergeDialog::sendToQueue()
 {
-    if (sending_)
-        return;
-    if (const std::optional<MergedJob> merged = checkedJob()) {
-        // A queue takes a job whole or not at all: it is cancelled in the queue, not here.
-        beginSending(*merged, false);
-        emit queueRequested(merged->job, merged->records);
-    }
+    if (!sending_)
+        checkThenSend(Then::Queue);
 }
 
-std::optional<MergedJob> DataMergeDialog::checkedJob()
+void DataMergeDialog::checkThenSend(Then then)
 {
-    if (!source_) {
-        if (!chooseFile())
-            return std::nullopt;
-    }
-    QString why;
+    if (path_.isEmpty() && !chooseFile())
+        return;
     // The file as it is now, with the layout as it is now (the copies field among it, which
     // makes no pass of its own): nothing goes out before the whole of it is known to merge.
     emit layoutWanted();
-    recheck();
-    const merge::MergeOptions chosen = options(&why);
+    startCheck(true, then);
+}
+
+std::optional<MergedJob> DataMergeDialog::checkedJob(const std::optional<MergedJob>& job)
+{
+    QString why;
+    options(&why);
     if (!why.isEmpty()) {
         refuse(why);
         return std::nullopt;
@@ -456,25 +552,29 @@ std::optional<MergedJob> DataMergeDialog::checkedJob()
         if (check_.more_stops > 0)
             said << QStringLiteral("... and %1 more errors in %2")
                         .arg(check_.more_stops)
-                        .arg(source_->path());
+                        .arg(shownPath(path_));
         refuse(said.join(QLatin1Char('\n')));
         return std::nullopt;
     }
-    MergedJob merged = source_->job(layout_, chosen);
-    if (!merged.problem.isEmpty()) {
-        refuse(merged.problem);
+    if (!job) {
+        refuse(QStringLiteral("The job could not be made."));
         return std::nullopt;
     }
-    if (merged.job.empty()) {
+    if (!job->problem.isEmpty()) {
+        refuse(job->problem);
+        return std::nullopt;
+    }
+    if (job->job.empty()) {
         refuse(QStringLiteral("The records chosen ask for no tickets."));
         return std::nullopt;
     }
-    return merged;
+    return job;
 }
 
 void DataMergeDialog::beginSending(const MergedJob& merged, bool stoppable)
 {
     sending_ = true;
+    send_stoppable_ = stoppable;
     print_->setEnabled(false);
     queue_->setEnabled(false);
     stop_->setEnabled(stoppable);
@@ -506,9 +606,10 @@ void DataMergeDialog::showSaid(const QString& message)
 void DataMergeDialog::endSending()
 {
     sending_ = false;
+    send_stoppable_ = false;
     print_->setEnabled(true);
     queue_->setEnabled(true);
-    stop_->setEnabled(false);
+    stop_->setEnabled(task_ != nullptr);
 }
 
 void DataMergeDialog::say(const QString& message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_merge_check_task.h"
 #include "data_merge_source.h"
 #include "merge/merge_run.h"
 #include "model/print_job.h"
@@ -8,6 +9,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -19,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QTimer;
 
 namespace ombrel::editor {
 
@@ -30,21 +33,31 @@ class Dialogs;
 // and the run printed whole or in part. The file is read and checked by the core, as
 // "ombrel-cli --data" reads and checks it; the dialog only asks and shows. The window
 // shows the records and sends the run's job through its print route.
+//
+// The file is checked on a thread of its own (see DataMergeCheckTask), its progress on the
+// progress bar and Stop stopping it, so that no file can freeze the window. It is opened
+// when it is chosen and again for Print (a pipe read into a private copy then); a change of
+// the layout or of the choices checks the file as opened, and a check still going on when
+// another is asked for is stopped for it.
 class DataMergeDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit DataMergeDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~DataMergeDialog() override;
 
     // The layout the merge prints, as the window's last pass left it: the file is checked
-    // again and the record shown is made anew.
+    // again (opened anew when the dialog is not shown yet) and the record shown is made
+    // anew; nothing is done for the layout already checked.
     void setLayout(const model::TicketLayout& layout);
     // The same, for a check that follows at once.
     void takeLayout(const model::TicketLayout& layout);
     // Asks for the CSV file through the file dialog; false when none was picked.
     bool chooseFile();
-    bool hasFile() const { return source_.has_value(); }
+    bool hasFile() const { return !path_.isEmpty(); }
+    // A check of the file is going on.
+    bool checking() const { return task_ != nullptr; }
 
     // The window's print route on the run's job: its progress, what the status line says
     // of it, and its end.
@@ -56,6 +69,8 @@ public:
     const DataMergeCheck& lastCheck() const { return check_; }
 
 signals:
+    // A check of the file ended, and what it found is shown.
+    void checkFinished();
     // Print needs the layout as it stands now: the window answers with takeLayout().
     void layoutWanted();
     // A record to show in the printed view: its tickets and what they print wrong.
@@ -74,7 +89,19 @@ private:
     // The choices as the merge run takes them. "Records" that cannot be read selects every
     // record for the checks and the records shown; `why` then says what is wrong with it.
     merge::MergeOptions options(QString* why = nullptr) const;
-    void recheck();
+    // What the dialog does with a check once it has ended.
+    enum class Then
+    {
+        Show,
+        Print,
+        Queue,
+    };
+    // Checks the file anew, opening it again when `reopen`.
+    void recheck(bool reopen = false);
+    void startCheck(bool reopen, Then then);
+    void followCheck();
+    void showCheck(DataMergeOutcome outcome);
+    void stop();
     // False when the quantity column chosen is no longer among the file's columns.
     bool showColumns();
     void showFindings();
@@ -82,17 +109,25 @@ private:
     void stepTo(std::int64_t number);
     void print();
     void sendToQueue();
+    // Checks the whole file again, then sends the run's job as `then` says.
+    void checkThenSend(Then then);
     // The run's job once the whole file is known to merge; none when it was refused.
-    std::optional<MergedJob> checkedJob();
+    std::optional<MergedJob> checkedJob(const std::optional<MergedJob>& job);
     void beginSending(const MergedJob& merged, bool stoppable);
     void refuse(const QString& message);
     void say(const QString& message);
 
     Dialogs& dialogs_;
     model::TicketLayout layout_;
-    std::optional<DataMergeSource> source_;
+    QString path_;                                  // the file chosen, or empty
+    std::shared_ptr<const DataMergeSource> source_; // as the last check opened it
     DataMergeCheck check_;
+    std::unique_ptr<DataMergeCheckTask> task_;
+    Then then_ = Then::Show;
+    bool reopen_ = false; // the check going on opens the file anew
+    QTimer* follow_ = nullptr;
     bool sending_ = false;
+    bool send_stoppable_ = false;
 
     QLineEdit* file_ = nullptr;
     QComboBox* delimiter_ = nullptr;

@@ -4,66 +4,95 @@
 #include "generator/generation_pass.h"
 #include "lint/layout_lint.h"
 #include "lint/merge_lint.h"
+#include "merge/shown_text.h"
 #include "merge/text_template.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace ombrel::editor {
 
 namespace {
 
-// The file opened for one reading, its records merged one at a time.
+// One reading of the file, its records merged one at a time.
 struct Reading
 {
-    std::ifstream file;
+    std::unique_ptr<csv::DataReading> file;
     std::unique_ptr<csv::CsvReader> reader;
     std::unique_ptr<merge::MergeRun> run;
 };
 
-// Opens the file and reads its first line: what cannot be had throws DataError (line 0 for
-// a file that cannot be opened, with the reason).
-std::unique_ptr<Reading> openReading(const QString& path, const csv::CsvDialect& dialect,
+// Reads the file's first line: what cannot be had throws DataError.
+std::unique_ptr<Reading> openReading(const csv::DataFile& file, const csv::CsvDialect& dialect,
                                      const model::TicketLayout& layout,
                                      const merge::MergeOptions& options,
                                      std::vector<std::string>* columns = nullptr)
 {
     auto reading = std::make_unique<Reading>();
-    reading->file.open(path.toStdString(), std::ios::binary);
-    if (!reading->file || QFileInfo(path).isDir())
-        throw merge::DataError(0, QFileInfo::exists(path) ? std::strerror(errno)
-                                                          : "there is no such file");
-    reading->reader = std::make_unique<csv::CsvReader>(reading->file, dialect);
+    reading->file = file.reading();
+    reading->reader = std::make_unique<csv::CsvReader>(*reading->file, dialect);
     if (columns)
         *columns = reading->reader->columns();
     reading->run = std::make_unique<merge::MergeRun>(layout, *reading->reader, options);
     return reading;
 }
 
+// How often a reading looks whether it is to stop, in records.
+constexpr std::int64_t kRecordsBetweenLooks = 64;
+
+// Whether the reading is to stop now; says how far it got meanwhile.
+bool stopNow(const ReadingWatch& watch, const Reading& reading, std::int64_t step)
+{
+    if (step % kRecordsBetweenLooks != 0)
+        return false;
+    if (watch.progress)
+        watch.progress(reading.file->bytesRead());
+    return watch.stopped && watch.stopped();
+}
+
 } // namespace
 
-DataMergeSource::DataMergeSource(QString path, csv::CsvDialect dialect)
-    : path_(std::move(path)), dialect_(dialect)
+QString shownPath(const QString& path)
+{
+    return QString::fromStdString(merge::shownText(QFile::encodeName(path).toStdString()));
+}
+
+DataMergeSource DataMergeSource::open(const QString& path, const csv::CsvDialect& dialect,
+                                      const csv::OpeningWatch& watch)
+{
+    return DataMergeSource(path, dialect,
+                           std::make_shared<const csv::DataFile>(
+                               csv::DataFile::open(QFile::encodeName(path).toStdString(), watch)));
+}
+
+DataMergeSource::DataMergeSource(QString path, csv::CsvDialect dialect,
+                                 std::shared_ptr<const csv::DataFile> file)
+    : path_(std::move(path)), dialect_(dialect), file_(std::move(file))
 {}
+
+DataMergeSource DataMergeSource::withDialect(const csv::CsvDialect& dialect) const
+{
+    return DataMergeSource(path_, dialect, file_);
+}
+
+QString DataMergeSource::shownPath() const
+{
+    return editor::shownPath(path_);
+}
 
 QString DataMergeSource::errorText(const merge::DataError& error) const
 {
-    if (error.line() == 0)
-        return QStringLiteral("%1: cannot be read: %2")
-            .arg(path_, QString::fromLocal8Bit(error.what()));
     return QStringLiteral("%1:%2: %3")
-        .arg(path_)
+        .arg(shownPath())
         .arg(error.line())
-        .arg(QString::fromStdString(error.what()));
+        .arg(QString::fromStdString(merge::shownText(error.what())));
 }
 
 DataMergeCheck DataMergeSource::check(const model::TicketLayout& layout,
-                                      const merge::MergeOptions& options) const
+                                      const merge::MergeOptions& options,
+                                      const ReadingWatch& watch) const
 {
     DataMergeCheck check;
     const auto stop = [&](const merge::DataError& error) {
@@ -76,10 +105,14 @@ DataMergeCheck DataMergeSource::check(const model::TicketLayout& layout,
     };
     try {
         const std::unique_ptr<Reading> reading =
-            openReading(path_, dialect_, layout, options, &check.columns);
+            openReading(*file_, dialect_, layout, options, &check.columns);
         merge::MergeRun& run = *reading->run;
         lint::MergeLint lint(layout);
         while (run.next()) {
+            if (stopNow(watch, *reading, check.steps)) {
+                check.stopped = true;
+                return check;
+            }
             ++check.steps;
             const bool readable = std::none_of(
                 run.problems().begin(), run.problems().end(), [](const merge::DataError& e) {
@@ -93,9 +126,10 @@ DataMergeCheck DataMergeSource::check(const model::TicketLayout& layout,
                 if (static_cast<std::size_t>(check.findings.size()) <
                     DataMergeCheck::kFindingsShown)
                     check.findings << QStringLiteral("%1:%2: %3")
-                                          .arg(path_)
+                                          .arg(shownPath())
                                           .arg(run.record().line)
-                                          .arg(QString::fromStdString(lint::findingText(finding)));
+                                          .arg(QString::fromStdString(
+                                              merge::shownText(lint::findingText(finding))));
                 else
                     ++check.more_findings;
             }
@@ -110,7 +144,7 @@ DataMergeCheck DataMergeSource::check(const model::TicketLayout& layout,
     if (!check.columns.empty() && last > check.records_read)
         check.stops << QStringLiteral("%1: \"Records\" asks for record %2, but the data has %3 "
                                       "records")
-                           .arg(path_)
+                           .arg(shownPath())
                            .arg(last)
                            .arg(check.records_read);
     return check;
@@ -121,7 +155,7 @@ std::optional<MergedRecord> DataMergeSource::record(const model::TicketLayout& l
                                                     std::int64_t index) const
 {
     try {
-        const std::unique_ptr<Reading> reading = openReading(path_, dialect_, layout, options);
+        const std::unique_ptr<Reading> reading = openReading(*file_, dialect_, layout, options);
         merge::MergeRun& run = *reading->run;
         for (std::int64_t k = 0; k <= index; ++k) {
             if (!run.next())
@@ -143,13 +177,20 @@ std::optional<MergedRecord> DataMergeSource::record(const model::TicketLayout& l
 }
 
 MergedJob DataMergeSource::job(const model::TicketLayout& layout,
-                               const merge::MergeOptions& options) const
+                               const merge::MergeOptions& options, const ReadingWatch& watch) const
 {
     MergedJob merged;
     try {
-        const std::unique_ptr<Reading> reading = openReading(path_, dialect_, layout, options);
+        const std::unique_ptr<Reading> reading = openReading(*file_, dialect_, layout, options);
         merge::MergeRun& run = *reading->run;
-        while (run.next()) {
+        for (std::int64_t step = 0; run.next(); ++step) {
+            if (stopNow(watch, *reading, step)) {
+                merged.problem = QStringLiteral("%1: the job was stopped before it was made "
+                                                "whole")
+                                     .arg(shownPath());
+                merged.job.clear();
+                return merged;
+            }
             // The file was checked whole; it changed since when this record has a problem now.
             if (!run.problems().empty()) {
                 merged.problem = errorText(run.problems().front());

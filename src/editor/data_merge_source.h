@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csv/csv_dialect.h"
+#include "csv/data_file.h"
 #include "lint/finding.h"
 #include "merge/data_error.h"
 #include "merge/merge_run.h"
@@ -12,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ struct DataMergeCheck
     // The records record() steps through: those selected, and those that cannot be read.
     std::int64_t steps = 0;
     std::int64_t tickets = 0;
+    bool stopped = false; // the check was stopped before the end of the file
 
     static constexpr std::size_t kStopsShown = 20;
     static constexpr std::size_t kFindingsShown = 1000;
@@ -64,33 +68,61 @@ struct MergedJob
     QString problem;
 };
 
+// What may watch a reading of the whole file: whether to stop, and how many of its bytes
+// were read so far. Either may be empty.
+struct ReadingWatch
+{
+    std::function<bool()> stopped;
+    std::function<void(std::uint64_t bytes)> progress;
+};
+
 // A CSV file chosen for a data merge in the window, read as "ombrel-cli --data" reads it
-// (the core's CSV reader and merge run). The file is read anew for every question, so that
-// a run of any length holds one record at a time while it is checked.
+// (the core's data file, CSV reader and merge run). The file is opened once (a pipe read
+// into a private copy, see csv::DataFile), and read from its start for every question, so
+// that a run of any length holds one record at a time while it is checked, and every
+// question reads the bytes the check read. A source may be asked from any thread, one
+// question at a time in each.
 class DataMergeSource
 {
 public:
-    DataMergeSource(QString path, csv::CsvDialect dialect);
+    // Opens the file; throws csv::DataFileError.
+    static DataMergeSource open(const QString& path, const csv::CsvDialect& dialect,
+                                const csv::OpeningWatch& watch = {});
+    // The same bytes read in another dialect.
+    DataMergeSource withDialect(const csv::CsvDialect& dialect) const;
 
     const QString& path() const { return path_; }
     const csv::CsvDialect& dialect() const { return dialect_; }
+    // The file's size when it was opened.
+    std::uint64_t size() const { return file_->size(); }
 
-    DataMergeCheck check(const model::TicketLayout& layout,
-                         const merge::MergeOptions& options) const;
+    // The whole file checked; a check stopped through `watch` says so (stopped).
+    DataMergeCheck check(const model::TicketLayout& layout, const merge::MergeOptions& options,
+                         const ReadingWatch& watch = {}) const;
     // The record at `index` among those selected, counted from 0; none past the last one or
     // when the file cannot be merged at all (check() says why).
     std::optional<MergedRecord> record(const model::TicketLayout& layout,
                                        const merge::MergeOptions& options,
                                        std::int64_t index) const;
-    MergedJob job(const model::TicketLayout& layout, const merge::MergeOptions& options) const;
+    MergedJob job(const model::TicketLayout& layout, const merge::MergeOptions& options,
+                  const ReadingWatch& watch = {}) const;
 
     // "FILE:LINE: what is wrong"
     QString errorText(const merge::DataError& error) const;
+    // The file's path as messages show it: control characters escaped.
+    QString shownPath() const;
 
 private:
+    DataMergeSource(QString path, csv::CsvDialect dialect,
+                    std::shared_ptr<const csv::DataFile> file);
+
     QString path_;
     csv::CsvDialect dialect_;
+    std::shared_ptr<const csv::DataFile> file_;
 };
+
+// A path as messages show it: control characters escaped (see merge::shownText).
+QString shownPath(const QString& path);
 
 // The column names the layout's texts take values from ("${NAME}"), each once, in row
 // order.

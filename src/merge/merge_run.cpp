@@ -2,6 +2,7 @@
 
 #include "copy_count.h"
 #include "data_error.h"
+#include "shown_text.h"
 #include "value_check.h"
 
 #include "generator/generation_pass.h"
@@ -23,7 +24,7 @@ std::string columnList(const std::vector<std::string>& columns)
     for (const std::string& column : columns) {
         if (!list.empty())
             list += ", ";
-        list += column;
+        list += shownText(column);
     }
     return list;
 }
@@ -38,10 +39,10 @@ MergeRun::MergeRun(const model::TicketLayout& layout, RecordSource& source,
         if (!text.hasPlaceholders())
             continue;
         if (const std::string missing = text.bind(columns); !missing.empty())
-            throw DataError(kHeaderLine, "row " + std::to_string(x + 1) + "'s text names ${" +
-                                             missing + "}, but the data has no column \"" +
-                                             missing + "\"; its columns are " +
-                                             columnList(columns));
+            throw DataError(kHeaderLine,
+                            "row " + std::to_string(x + 1) + "'s text names ${" +
+                                shownText(missing) + "}, but the data has no column \"" +
+                                shownText(missing) + "\"; its columns are " + columnList(columns));
         texts_[x] = std::move(text);
         if (!options.allow_commands && x < model::kGeneratedRowCount)
             checks_[x].emplace(layout.rows[x], x);
@@ -50,8 +51,9 @@ MergeRun::MergeRun(const model::TicketLayout& layout, RecordSource& source,
     if (!quantity.empty()) {
         const auto column = std::find(columns.begin(), columns.end(), quantity);
         if (column == columns.end())
-            throw DataError(kHeaderLine, "the data has no quantity column \"" + quantity +
-                                             "\"; its columns are " + columnList(columns));
+            throw DataError(kHeaderLine, "the data has no quantity column \"" +
+                                             shownText(quantity) + "\"; its columns are " +
+                                             columnList(columns));
         quantity_column_ = static_cast<std::size_t>(column - columns.begin());
     }
 }
@@ -90,13 +92,13 @@ void MergeRun::fillTexts()
         if (!texts_[x])
             continue;
         if (x < model::kGeneratedRowCount && checks_[x]) {
-            texts_[x]->forEachValue(
-                record_.values, [&](std::size_t column, std::string_view value, bool ends_text) {
-                    if (auto problem = checks_[x]->problem(value, ends_text))
-                        problems_.emplace_back(record_.line,
-                                               "column " + columns.at(column) + ": " + *problem,
-                                               DataError::Kind::ChangesJob);
-                });
+            texts_[x]->forEachValue(record_.values, [&](std::size_t column, std::string_view value,
+                                                        bool ends_text) {
+                if (auto problem = checks_[x]->problem(value, ends_text))
+                    problems_.emplace_back(
+                        record_.line, "column " + shownText(columns.at(column)) + ": " + *problem,
+                        DataError::Kind::ChangesJob);
+            });
         }
         if (options_.fill_texts)
             texts_[x]->fillInto(current_.rows[x].msg, record_.values);
@@ -127,11 +129,12 @@ std::optional<std::int64_t> MergeRun::copiesOf(const Record& record)
     if (const std::optional<std::int64_t> count = parseQuantity(text))
         return count;
     if (text.find_first_not_of(" \t") == std::string::npos)
-        problems_.emplace_back(record.line, "the quantity in column \"" + column +
+        problems_.emplace_back(record.line, "the quantity in column \"" + shownText(column) +
                                                 "\" is empty; write the number of tickets, 0 "
                                                 "for none");
     else
-        problems_.emplace_back(record.line, "the quantity \"" + text + "\" in column \"" + column +
+        problems_.emplace_back(record.line, "the quantity \"" + shownText(text) +
+                                                "\" in column \"" + shownText(column) +
                                                 "\" is not a whole number from 0 to " +
                                                 std::to_string(generator::kMaxCopies));
     return std::nullopt;

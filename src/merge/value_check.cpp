@@ -2,6 +2,7 @@
 
 #include "model/font_table.h"
 #include "model/unicode_text.h"
+#include "shown_text.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace {
 
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + shownText(text) + "\"";
 }
 
 // The first character of the value that the set does not carry, whole, if any.
@@ -37,13 +38,20 @@ ValueCheck::ValueCheck(const model::FieldRow& row, int index)
 
 std::optional<std::string> ValueCheck::problem(std::string_view value, bool ends_text) const
 {
-    const model::FontEntry* font = font_;
-    if (font != nullptr && font->kind == model::FieldKind::Graphics)
-        return std::nullopt;
     const auto said = [&] {
         return "the value " + quoted(value) + " would change the job in row " +
                std::to_string(index_ + 1);
     };
+    // Whatever the row prints, a control character goes into the job as it stands.
+    if (const auto at =
+            std::find_if(value.begin(), value.end(),
+                         [](char c) { return isControlByte(static_cast<unsigned char>(c)); });
+        at != value.end())
+        return said() + ": it holds the control character " + shownText(std::string_view(&*at, 1)) +
+               ", which the printer may obey instead of printing it";
+    const model::FontEntry* font = font_;
+    if (font != nullptr && font->kind == model::FieldKind::Graphics)
+        return std::nullopt;
     // One pass over the value (find_first_of would search "<>" once for every byte of it).
     if (const auto at =
             std::find_if(value.begin(), value.end(), [](char c) { return c == '<' || c == '>'; });

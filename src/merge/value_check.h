@@ -19,7 +19,7 @@ namespace ombrel::merge {
 //   only for I25, UPC and EAN13);
 // - a "~" that ends the filled text (`ends_text`), which makes the row a copy counter that
 //   prints a number instead of the text.
-// A graphic row prints no text: nothing is refused there.
+// A graphic row prints no text: nothing else is refused there.
 //
 // Made once for a row and asked for every value of every record, so the row's font is
 // looked up once and a message is made only for a value that is refused.

@@ -196,3 +196,86 @@ TEST(CsvReader, LinesAcrossReadBlocksReadTheSame)
 }
 
 } // namespace
+
+namespace ombrel::csv {
+namespace {
+
+// What one reading to its end met: the lines of the records read and of the errors thrown.
+struct Met
+{
+    std::vector<std::int64_t> records;
+    std::vector<std::int64_t> errors;
+    std::string last_error;
+};
+
+Met readToTheEnd(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    Met met;
+    try {
+        CsvReader reader(in);
+        for (;;) {
+            try {
+                merge::Record record;
+                if (!reader.next(record))
+                    break;
+                met.records.push_back(record.line);
+            } catch (const merge::DataError& error) {
+                met.errors.push_back(error.line());
+                met.last_error = error.what();
+            }
+        }
+    } catch (const merge::DataError& error) {
+        met.errors.push_back(error.line());
+        met.last_error = error.what();
+    }
+    return met;
+}
+
+// A line or a record past the bound is an error with its line, and the last thing read: a
+// file of one endless line is not held whole to find its end.
+TEST(CsvReader, ALineOrARecordPastTheBoundEndsTheReading)
+{
+    const std::string past(kMaxRecordBytes + 1, 'x');
+    std::string manyLines; // a quoted field that never closes, in short lines
+    for (std::size_t i = 0; manyLines.size() <= kMaxRecordBytes; ++i)
+        manyLines += std::string(999, 'y') + "\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::int64_t> records;
+        std::vector<std::int64_t> errors;
+        const char* says;
+    } cases[] = {
+        {"a first line past the bound, ended", past + "\n", {}, {1}, "line is longer than 1 MiB"},
+        {"a first line past the bound, not ended", past, {}, {1}, "line is longer"},
+        {"a long line among records; nothing after it is read",
+         "a\n1\n" + past + "\n2\n",
+         {2},
+         {3},
+         "line is longer"},
+        {"a long line in CR LF", "a\r\n1\r\n" + past + "\r\n", {2}, {3}, "line is longer"},
+        {"a record of many short lines",
+         "a\n1\n\"" + manyLines + "\"\n2\n",
+         {2},
+         {3},
+         "record that begins on this line is longer"},
+        {"a line just within the bound",
+         "a\n" + std::string(kMaxRecordBytes - 1, 'z') + "\n",
+         {2},
+         {},
+         ""},
+    };
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const auto& c = cases[row];
+        const Met met = readToTheEnd(c.bytes);
+        EXPECT_EQ(met.records, c.records) << row << ": " << c.name;
+        EXPECT_EQ(met.errors, c.errors) << row << ": " << c.name;
+        EXPECT_NE(met.last_error.find(c.says), std::string::npos)
+            << row << ": " << c.name << ": " << met.last_error;
+    }
+}
+
+} // namespace
+} // namespace ombrel::csv

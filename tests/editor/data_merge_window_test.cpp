@@ -78,6 +78,13 @@ protected:
         merge = window->findChild<DataMergeDialog*>("DataMergeDialog");
         ASSERT_TRUE(merge);
         ASSERT_TRUE(merge->isVisible());
+        ASSERT_NO_FATAL_FAILURE(waitForTheCheck());
+    }
+
+    // The file is checked beside the window: waits until what it found is shown.
+    void waitForTheCheck()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !merge->checking(); }, kTimeoutMs));
     }
 
     bool write(const QString& name, const QByteArray& bytes) const
@@ -107,7 +114,8 @@ protected:
     void print()
     {
         find<QPushButton>("dataPrint")->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !merge->sending(); }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !merge->checking() && !merge->sending(); },
+                                    kTimeoutMs));
     }
 
     QString status() const { return find<QLabel>("dataStatus")->text(); }
@@ -176,6 +184,7 @@ TEST_F(DataMergeWindowTest, RecordsStepThroughThePrintedViewWithTheirFindings)
     layout.rows[11].msg = "${code}";
     open(layout, "name,code,n\nAda,400638133393,1\nBrian,123,3\nChen,400638133393,2\n");
     find<QComboBox>("dataQuantity")->setCurrentText("n");
+    ASSERT_NO_FATAL_FAILURE(waitForTheCheck());
 
     EXPECT_TRUE(find<QAction>("ViewPrintedTicket")->isChecked());
     const auto shown = [this] { return find<QLabel>("copy_of")->text(); };

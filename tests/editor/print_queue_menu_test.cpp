@@ -374,6 +374,8 @@ TEST_F(PrintQueueMenuTest, MergedRunGoesToTheQueueAsOneJob)
     EXPECT_EQ(send->text(), QStringLiteral("Send to print queue\u2026"));
 
     send->click();
+    // The whole file is checked again first, beside the window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !merge->checking(); }, kTimeoutMs));
     EXPECT_FALSE(item()->isEnabled()) << "one send to a queue at a time";
     EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("dataStop"))->isEnabled())
         << "a queue takes a job whole";

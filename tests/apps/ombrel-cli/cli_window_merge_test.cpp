@@ -83,13 +83,16 @@ protected:
         window->findChild<QAction*>("FilePrintWithData")->trigger();
         merge = window->findChild<editor::DataMergeDialog*>("DataMergeDialog");
         ASSERT_TRUE(merge && merge->isVisible());
+        // The file is checked beside the window.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !merge->checking(); }, kTimeoutMs));
     }
 
     // Presses Print and waits until the run's job has ended one way or the other.
     void print()
     {
         merge->findChild<QPushButton*>("dataPrint")->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !merge->sending(); }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !merge->checking() && !merge->sending(); },
+                                    kTimeoutMs));
     }
 
     QString status() const { return merge->findChild<QLabel*>("dataStatus")->text(); }

@@ -1,0 +1,258 @@
+// What ombrel-cli does with every kind of data file: a file of records merges; an empty
+// file, a file of one endless line, a device, a folder and a named pipe that nothing writes
+// into are refused in words with exit status 2, each in bounded time and memory; a pipe is
+// read once (standard input as "-", or a named pipe with a writer); a file replaced while the
+// run reads it gives the tickets of one file or the other, never a mix. Control characters
+// of the data are refused, and shown escaped on standard error.
+
+#include "cli_process.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using namespace ombrel;
+using cli::test::fileBytes;
+using cli::test::runCli;
+
+// Far below the gigabytes an unbounded reading reaches, far above what a run needs.
+constexpr long kPeakMemoryBoundKb = 400 * 1024;
+// Against a hang only: every row ends within seconds.
+constexpr int kTimeBoundMs = 60000;
+
+// The peak memory of the largest child that has ended.
+long childrenPeakKb()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+// Writes `bytes` into the named pipe from a thread of its own, as another program would.
+class PipeWriter
+{
+public:
+    PipeWriter(const QString& path, QByteArray bytes)
+        : thread_([path = QFile::encodeName(path), bytes = std::move(bytes)] {
+              // Opened without waiting, again and again, so that a reader that never comes
+              // cannot keep the test waiting for ever.
+              int fd = -1;
+              for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+                  fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd < 0)
+                      usleep(10000);
+              }
+              if (fd < 0)
+                  return;
+              fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+              for (qsizetype at = 0; at < bytes.size();) {
+                  const ssize_t written = ::write(fd, bytes.constData() + at,
+                                                  static_cast<std::size_t>(bytes.size() - at));
+                  if (written <= 0)
+                      break;
+                  at += written;
+              }
+              ::close(fd);
+          })
+    {}
+    ~PipeWriter() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+class CliDataFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model::TicketLayout ticket;
+        ticket.rows[0].msg = "Guest ${name}";
+        layout = scratch.writeLayout("layout.txt", ticket);
+    }
+
+    QString makeFifo(const QString& name) const
+    {
+        const QString path = scratch.path(name);
+        EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    }
+
+    cli::test::Scratch scratch;
+    QString layout;
+};
+
+TEST_F(CliDataFileTest, EveryKindOfDataFileEndsInBoundedTimeAndMemory)
+{
+    const QByteArray guests = "name\nAda\nBrian\nChen\n";
+    const struct Row
+    {
+        const char* name;
+        // Makes the data and returns the --data argument.
+        std::function<QString()> make;
+        QByteArray input; // on standard input
+        int exit_code;
+        const char* said; // on standard error; empty: nothing
+        int tickets;      // in the job, when it is written
+    } rows[] = {
+        {"a regular file", [&] { return scratch.write("guests.csv", guests); }, {}, 0, "", 3},
+        {"an empty file",
+         [&] { return scratch.write("empty.csv", QByteArray()); },
+         {},
+         2,
+         "empty.csv:1: the data is empty",
+         0},
+        {"a 100 MB line",
+         [&] {
+             const QString path = scratch.write("long.csv", QByteArray("name\nAda"));
+             QFile file(path);
+             EXPECT_TRUE(file.resize(100LL * 1024 * 1024)) << "a sparse file of 100 MB";
+             return path;
+         },
+         {},
+         2,
+         "long.csv:2: the line is longer than 1 MiB",
+         0},
+        {"/dev/zero",
+         [] { return QStringLiteral("/dev/zero"); },
+         {},
+         2,
+         "/dev/zero: it is a device, not a data file",
+         0},
+        {"a folder", [&] { return scratch.path(""); }, {}, 2, ": it is a folder", 0},
+        {"a file that is not there",
+         [&] { return scratch.path("none.csv"); },
+         {},
+         2,
+         "none.csv: there is no such file",
+         0},
+        {"a named pipe that nothing writes into",
+         [&] { return makeFifo("nobody"); },
+         {},
+         2,
+         "nobody: it is a named pipe that nothing writes into",
+         0},
+        {"standard input, a pipe", [] { return QStringLiteral("-"); }, guests, 0, "", 3},
+        {"standard input, an empty pipe",
+         [] { return QStringLiteral("-"); },
+         {},
+         2,
+         "standard input:1: the data is empty",
+         0},
+        {"standard input, a pipe of one endless line", [] { return QStringLiteral("-"); },
+         QByteArray(8 * 1024 * 1024, 'x'), 2, "standard input:1: the line is longer than 1 MiB", 0},
+    };
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const Row& row = rows[k];
+        SCOPED_TRACE(testing::Message() << "row " << k << ": " << row.name);
+        const QString output = scratch.path(QStringLiteral("job%1.prn").arg(k));
+        const auto run =
+            runCli({"job", layout, "--data", row.make(), "-o", output}, row.input, kTimeBoundMs);
+        ASSERT_TRUE(run.finished) << "still running after " << kTimeBoundMs << " ms";
+        EXPECT_EQ(run.exit_code, row.exit_code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(row.said)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Success")) << run.err.toStdString();
+        EXPECT_EQ(fileBytes(output).count("<p>"), row.tickets);
+        EXPECT_GT(childrenPeakKb(), 0);
+        EXPECT_LT(childrenPeakKb(), kPeakMemoryBoundKb);
+    }
+}
+
+// A named pipe with a writer is read once, and its records merge as a file's would.
+TEST_F(CliDataFileTest, ANamedPipeWithAWriterIsReadOnce)
+{
+    const QString fifo = makeFifo("guests");
+    const PipeWriter writer(fifo, "name\nAda\nBrian\n");
+    const auto run = runCli({"job", layout, "--data", fifo, "--command-text"}, {}, kTimeBoundMs);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Guest Ada"));
+    EXPECT_TRUE(run.out.contains("Guest Brian"));
+}
+
+// The run reads the file it opened to its end, the check and the job alike: a file put in
+// its place meanwhile changes nothing of the run.
+TEST_F(CliDataFileTest, AFileReplacedDuringTheRunGivesTheTicketsOfOneFile)
+{
+    QByteArray first = "name\n";
+    for (int i = 0; i < 20000; ++i)
+        first += "First" + QByteArray::number(i) + "\n";
+    const QString data = scratch.write("guests.csv", first);
+    const QString other = scratch.write("other.csv", QByteArray("name\nSecond\n"));
+    bool replaced = false;
+    QTimer::singleShot(30, [&] {
+        replaced = std::rename(QFile::encodeName(other).constData(),
+                               QFile::encodeName(data).constData()) == 0;
+    });
+    const QString output = scratch.path("job.prn");
+    const auto run = runCli({"job", layout, "--data", data, "-o", output}, {}, kTimeBoundMs);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const QByteArray job = fileBytes(output);
+    const bool wholeFirst =
+        job.count("<p>") == 20000 && !job.contains("Second") && job.contains("First19999");
+    const bool wholeSecond = job.count("<p>") == 1 && !job.contains("First");
+    EXPECT_TRUE(replaced);
+    EXPECT_TRUE(wholeFirst || wholeSecond) << job.count("<p>") << " tickets";
+}
+
+// Control characters in values are refused unless commands are allowed, and shown
+// escaped: the terminal that shows the message obeys none of them.
+TEST_F(CliDataFileTest, ControlCharactersAreRefusedAndShownEscaped)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray value;
+        const char* shown; // none: accepted
+    } rows[] = {
+        {"NUL", QByteArray("A\0da", 4), "\\x00"},
+        {"an escape sequence", "\x1b]0;owned\x07", "\\x1b"},
+        {"BEL", "Ada\x07", "\\x07"},
+        {"DEL", "Ada\x7f", "\\x7f"},
+        {"tab", "Ada\tLovelace", nullptr},
+    };
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(testing::Message() << "row " << k << ": " << rows[k].name);
+        const QString data =
+            scratch.write(QStringLiteral("c%1.csv").arg(k), "name\n" + rows[k].value + "\n");
+        const auto refused = runCli({"job", layout, "--data", data});
+        const auto allowed = runCli({"job", layout, "--data", data, "--allow-commands"});
+        EXPECT_EQ(allowed.exit_code, 0) << allowed.err.toStdString();
+        EXPECT_TRUE(allowed.out.contains(rows[k].value)) << "as it stands";
+        if (rows[k].shown == nullptr) {
+            EXPECT_EQ(refused.exit_code, 0) << refused.err.toStdString();
+            EXPECT_EQ(refused.out, allowed.out);
+            continue;
+        }
+        EXPECT_EQ(refused.exit_code, 2);
+        EXPECT_TRUE(refused.out.isEmpty());
+        EXPECT_TRUE(
+            refused.err.contains(QByteArray("it holds the control character ") + rows[k].shown))
+            << refused.err.toStdString();
+        for (const char c : refused.err)
+            EXPECT_FALSE(c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f))
+                << "a raw control byte " << int(c) << " on standard error";
+    }
+
+    // A file name with an escape sequence in it is shown escaped too.
+    const QString named = scratch.write(QStringLiteral("\x1b[2J.csv"), QByteArray());
+    const auto run = runCli({"job", layout, "--data", named});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.err.contains("\\x1b[2J.csv:1: the data is empty")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains('\x1b'));
+}
+
+} // namespace
