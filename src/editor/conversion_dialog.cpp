@@ -51,15 +51,14 @@ ConversionDialog::ConversionDialog(const ConversionOffer& offer, QWidget* parent
     height_ = new QSpinBox(this);
     height_->setObjectName(QStringLiteral("height"));
     for (QSpinBox* side : {width_, height_}) {
-        side->setRange(1, GraphicConversion::kLargestSide);
+        side->setRange(1, offer.largest_side);
         side->setSuffix(QStringLiteral(" dots"));
     }
     width_->setValue(offer.proposed_size.width());
     height_->setValue(offer.proposed_size.height());
     width_->setToolTip(QStringLiteral("Width in printer dots, 1 to %1; the height follows.")
-                           .arg(GraphicConversion::kLargestSide));
-    height_->setToolTip(
-        QStringLiteral("Height in printer dots, 1 to %1.").arg(GraphicConversion::kLargestSide));
+                           .arg(offer.largest_side));
+    height_->setToolTip(QStringLiteral("Height in printer dots, 1 to %1.").arg(offer.largest_side));
     form->addRow(QStringLiteral("Width"), width_);
     form->addRow(QStringLiteral("Height"), height_);
     inches_ = new QLabel(this);

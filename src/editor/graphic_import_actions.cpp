@@ -5,6 +5,7 @@
 
 #include "main_window.h"
 
+#include "background_work.h"
 #include "graphic_conversion.h"
 #include "graphic_drop_target.h"
 #include "whole_file.h"
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace ombrel::editor {
 
@@ -98,11 +101,29 @@ std::optional<std::string> MainWindow::convertGraphic(int row, const QString& pa
                                                       const std::string& problem)
 {
     const int density = model::dotDensity(layout_.dpi);
-    GraphicConversion conversion(QByteArray::fromStdString(bytes), QFileInfo(path).fileName(),
-                                 density);
-    const std::optional<ConversionOffer> offer = conversion.offer();
+    // The picture is read and converted off the window thread; the work holds the
+    // conversion, which outlives this call when the user cancels.
+    const auto conversion = std::make_shared<GraphicConversion>(
+        QByteArray::fromStdString(bytes), QFileInfo(path).fileName(), density,
+        QSize(static_cast<int>(model::widthInDots(layout_)),
+              static_cast<int>(model::lengthInDots(layout_))));
+    const auto cancelled = [&] {
+        say(QStringLiteral("Row %1 is unchanged: the conversion of \"%2\" was cancelled.")
+                .arg(row + 1)
+                .arg(nativePath(path)));
+        return std::nullopt;
+    };
+    std::string failure;
+    if (!runInBackground(
+            this, QStringLiteral("Reading \"%1\"…").arg(QFileInfo(path).fileName()),
+            [conversion](WorkProgress& progress) { conversion->offer(progress); }, &failure))
+        return cancelled();
+    const std::optional<ConversionOffer> offer =
+        failure.empty() ? conversion->offer() : std::nullopt;
     if (!offer) {
-        refuseGraphic(row, path, fromStd(problem) + "; " + conversion.reason());
+        refuseGraphic(row, path,
+                      fromStd(problem) + "; " +
+                          (failure.empty() ? conversion->reason() : fromStd(failure)));
         return std::nullopt;
     }
     if (format != files::GraphicFormat::Bmp) {
@@ -113,15 +134,21 @@ std::optional<std::string> MainWindow::convertGraphic(int row, const QString& pa
         return std::nullopt;
     }
     const std::optional<ConversionChoice> choice = dialogs_.chooseConversion(this, *offer);
-    if (!choice) {
-        say(QStringLiteral("Row %1 is unchanged: the conversion of \"%2\" was cancelled.")
-                .arg(row)
-                .arg(nativePath(path)));
-        return std::nullopt;
-    }
-    std::string bmp = conversion.convert(*choice);
+    if (!choice)
+        return cancelled();
+    const auto made = std::make_shared<std::string>();
+    const auto reason = std::make_shared<QString>();
+    if (!runInBackground(
+            this, QStringLiteral("Converting \"%1\"…").arg(QFileInfo(path).fileName()),
+            [conversion, choice = *choice, made, reason](WorkProgress& progress) {
+                *made = conversion->convert(choice, progress);
+                *reason = conversion->reason();
+            },
+            &failure))
+        return cancelled();
+    std::string bmp = std::move(*made);
     if (bmp.empty()) {
-        refuseGraphic(row, path, conversion.reason());
+        refuseGraphic(row, path, failure.empty() ? *reason : fromStd(failure));
         return std::nullopt;
     }
     const QString how = choice->method == ConversionChoice::Method::Dither
@@ -129,7 +156,7 @@ std::optional<std::string> MainWindow::convertGraphic(int row, const QString& pa
                             : QStringLiteral("threshold %1").arg(choice->threshold);
     say(QStringLiteral("Row %1: \"%2\" (%3, %4 by %5 pixels) was converted into a 1-bit BMP "
                        "of %6 by %7 dots at %8 dots per inch, %9: %10 bytes.")
-            .arg(row)
+            .arg(row + 1)
             .arg(nativePath(path), offer->format.toUpper())
             .arg(offer->picture_size.width())
             .arg(offer->picture_size.height())
@@ -144,7 +171,7 @@ std::optional<std::string> MainWindow::convertGraphic(int row, const QString& pa
 void MainWindow::refuseGraphic(int row, const QString& path, const QString& reason)
 {
     const QString message = QStringLiteral("Row %1 is unchanged: the file \"%2\" is refused: %3.")
-                                .arg(row)
+                                .arg(row + 1)
                                 .arg(nativePath(path), reason);
     say(message);
     dialogs_.showError(this, QStringLiteral("Graphic not taken"), message);

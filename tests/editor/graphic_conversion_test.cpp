@@ -28,30 +28,6 @@
 namespace ombrel::editor::test {
 namespace {
 
-// Answers the picture dialog with a prepared file and the conversion dialog as told.
-class PictureDialogs : public CancellingDialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return file; }
-    std::optional<ConversionChoice> chooseConversion(QWidget*,
-                                                     const ConversionOffer& offer) override
-    {
-        offers.push_back(offer);
-        if (!choice)
-            return std::nullopt;
-        ConversionChoice answer = *choice;
-        if (answer.size.isEmpty())
-            answer.size = offer.proposed_size;
-        return answer;
-    }
-    void showError(QWidget*, const QString&, const QString& message) override { errors << message; }
-
-    std::optional<QString> file;
-    std::optional<ConversionChoice> choice = ConversionChoice{};
-    std::vector<ConversionOffer> offers;
-    QStringList errors;
-};
-
 // A logo with what a logo has: solid black, a ring, a colour on each side of the threshold,
 // transparent parts and a half-transparent one.
 QImage logo()
@@ -275,7 +251,7 @@ TEST_F(GraphicConversionTest, AFileThePrinterCannotPrintIsRefusedWithItsReason)
         ASSERT_EQ(dialogs.errors.size(), 1);
         EXPECT_TRUE(dialogs.errors[0].contains(c.reason)) << dialogs.errors[0].toStdString();
         EXPECT_TRUE(dialogs.errors[0].contains(QDir::toNativeSeparators(c.file)));
-        EXPECT_TRUE(said.startsWith(QStringLiteral("Row %1 is unchanged").arg(kRow)));
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Row %1 is unchanged").arg(kRow + 1)));
         EXPECT_TRUE(dialogs.offers.empty());
         EXPECT_EQ(window->layout().graphics[kRow], before.graphics[kRow]);
         EXPECT_EQ(window->layout().rows[kRow].msg, before.rows[kRow].msg);

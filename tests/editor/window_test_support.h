@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace ombrel::editor::test {
 
 // Answers every dialog as if the user cancelled it.
@@ -28,6 +30,30 @@ public:
     void showError(QWidget*, const QString&, const QString& message) override { errors << message; }
 
     std::optional<QString> data_file;
+    QStringList errors;
+};
+
+// Answers the picture dialog with a prepared file and the conversion dialog as told.
+class PictureDialogs : public CancellingDialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget*, const QString&) override { return file; }
+    std::optional<ConversionChoice> chooseConversion(QWidget*,
+                                                     const ConversionOffer& offer) override
+    {
+        offers.push_back(offer);
+        if (!choice)
+            return std::nullopt;
+        ConversionChoice answer = *choice;
+        if (answer.size.isEmpty())
+            answer.size = offer.proposed_size;
+        return answer;
+    }
+    void showError(QWidget*, const QString&, const QString& message) override { errors << message; }
+
+    std::optional<QString> file;
+    std::optional<ConversionChoice> choice = ConversionChoice{};
+    std::vector<ConversionOffer> offers;
     QStringList errors;
 };
 
