@@ -1,4 +1,5 @@
 // The simulated printer: reading and drawing the demonstration ticket at both resolutions,
+// reading and drawing megabytes of random bytes,
 // writing its PNG file, a 10,000-copy job received over loopback and drawn ticket by
 // ticket, with throughput and the process's peak resident memory, and 10,000 copies of the
 // demonstration ticket printed to files as `ombrel-printer --render JOB --out DIR` prints them
@@ -63,6 +64,29 @@ void BM_ReadAndDrawDemonstrationTicket(benchmark::State& state)
         state.SkipWithError("a ticket went missing");
 }
 BENCHMARK(BM_ReadAndDrawDemonstrationTicket)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// Damaged bytes (the same pseudo-random megabytes each run): their texts run off the ticket
+// and draw little, so the time should follow what is drawn rather than the bytes' length.
+void BM_ReadAndDrawRandomBytes(benchmark::State& state)
+{
+    std::string job(static_cast<std::size_t>(state.range(0)) << 20, '\0');
+    std::uint32_t seed = 12345;
+    for (char& byte : job) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    std::size_t tickets = 0;
+    simulator::TicketPrinter printer(simulator::PrinterSettings{},
+                                     [&](simulator::RenderedTicket&&) { ++tickets; });
+    for (auto _ : state) {
+        printer.feed(job);
+        printer.finish();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(job.size()));
+    state.counters["tickets"] = static_cast<double>(tickets);
+}
+BENCHMARK(BM_ReadAndDrawRandomBytes)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_WriteTicketPng(benchmark::State& state)
 {

@@ -11,12 +11,14 @@
 
 namespace ombrel::cli {
 
-FileBatch::FileBatch() = default;
+FileBatch::FileBatch(const OutputGuard& guard) : guard_(guard) {}
 
 FileBatch::~FileBatch() = default;
 
 void FileBatch::add(const QString& path, std::string_view bytes)
 {
+    if (!isStandardOutput(path))
+        guard_.check(path);
     std::unique_ptr<files::OutputFile> file;
     bool replacesWhole = true;
     try {
@@ -41,7 +43,7 @@ void FileBatch::add(const QString& path, std::string_view bytes)
         file->finish(false);
     } catch (const files::OutputError& error) {
         throw outputFailure(isStandardOutput(path) ? QStringLiteral("standard output") : path,
-                            QString::fromLocal8Bit(error.what()), replacesWhole);
+                            error, replacesWhole);
     }
     files_.push_back(std::move(file));
 }

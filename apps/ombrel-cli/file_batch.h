@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli_error.h"
+#include "output_guard.h"
 
 #include <QString>
 
@@ -24,17 +25,20 @@ namespace ombrel::cli {
 class FileBatch
 {
 public:
-    FileBatch();
+    // Every file is checked against the run's inputs by `guard`, which outlives the batch.
+    explicit FileBatch(const OutputGuard& guard);
     ~FileBatch();
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
 
-    // Writes the file that will be at `path`. Throws CliError (kOutputFailed).
+    // Writes the file that will be at `path`. Throws CliError (kOutputFailed), or
+    // (kBadInput) when `path` is one of the run's inputs.
     void add(const QString& path, std::string_view bytes);
     // Puts every file in its place. Throws CliError (kOutputFailed).
     void commit();
 
 private:
+    const OutputGuard& guard_;
     std::vector<std::unique_ptr<files::OutputFile>> files_;
     std::set<std::string> folders_cleaned_;
     std::set<std::string> sync_folders_; // where the files end up

@@ -56,9 +56,13 @@ int runJobCommand(const QStringList& arguments)
 
     try {
         const TicketOptions options = ticketOptions.read();
+        if (commandLine.isSet(output) && commandLine.value(output).isEmpty())
+            throw commandLine.usageError(
+                QStringLiteral("-o names no file; leave it out for standard output"));
         const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
         TicketRun run(layout, options);
-        JobOutput out(commandLine.value(output));
+        const OutputGuard guard(commandLine.positional()[0], options);
+        JobOutput out(commandLine.value(output), guard);
         ProgressLine progress("ombrel-cli job");
         writeJob(run, out, commandLine.isSet(commandText), progress);
         return kSuccess;

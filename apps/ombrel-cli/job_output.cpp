@@ -21,8 +21,18 @@ CliError outputFailure(const QString& path, const QString& reason, bool replaces
                                                                    "out"))};
 }
 
-JobOutput::JobOutput(const QString& path) : path_(path)
+CliError outputFailure(const QString& path, const files::OutputError& error, bool replacesWhole)
 {
+    CliError failure = outputFailure(path, QString::fromLocal8Bit(error.what()), replacesWhole);
+    if (error.cause() == files::OutputError::Cause::ForeignLink)
+        failure.code = kBadInput;
+    return failure;
+}
+
+JobOutput::JobOutput(const QString& path, const OutputGuard& guard) : path_(path)
+{
+    if (!isStandardOutput(path))
+        guard.check(path);
     try {
         if (isStandardOutput(path)) {
             path_ = QStringLiteral("standard output");
@@ -34,7 +44,7 @@ JobOutput::JobOutput(const QString& path) : path_(path)
             file_ = std::make_unique<files::OutputFile>(QFile::encodeName(path).toStdString());
         }
     } catch (const files::OutputError& error) {
-        throw outputFailure(path_, QString::fromLocal8Bit(error.what()), true);
+        throw outputFailure(path_, error, true);
     }
 }
 
@@ -58,7 +68,7 @@ void JobOutput::commit()
 
 CliError JobOutput::failure(const files::OutputError& error) const
 {
-    return outputFailure(path_, QString::fromLocal8Bit(error.what()), file_->replacesWhole());
+    return outputFailure(path_, error, file_->replacesWhole());
 }
 
 } // namespace ombrel::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli_error.h"
+#include "output_guard.h"
 
 #include "files/output_file.h"
 
@@ -18,8 +19,8 @@ class JobOutput
 {
 public:
     // `path` names the file; empty or "-" is standard output. Throws CliError (kOutputFailed)
-    // when the file cannot be begun.
-    explicit JobOutput(const QString& path);
+    // when the file cannot be begun, and (kBadInput) when it is one of the run's inputs.
+    JobOutput(const QString& path, const OutputGuard& guard);
 
     // Throws CliError (kOutputFailed) when the bytes cannot be written.
     void write(std::string_view bytes);
@@ -36,6 +37,9 @@ private:
 // The error of an output that could not be written, in the command line's words: whether
 // anything of it remains depends on whether the output was replaced whole.
 CliError outputFailure(const QString& path, const QString& reason, bool replacesWhole);
+// The same for an OutputError: an output refused before anything was written (a foreign
+// link) is a wrong command line (kBadInput) rather than a failed write.
+CliError outputFailure(const QString& path, const files::OutputError& error, bool replacesWhole);
 
 // True when `path` means standard output.
 bool isStandardOutput(const QString& path);

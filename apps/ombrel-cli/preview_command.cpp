@@ -112,7 +112,8 @@ int runPreviewCommand(const QStringList& arguments)
 
         const DrawingToolkit toolkit;
 
-        FileBatch images;
+        const OutputGuard guard(commandLine.positional()[0], options);
+        FileBatch images(guard);
         ProgressLine progress("ombrel-cli preview");
         while (run.next()) {
             const QImage image = drawPreview(run, commandLine.isSet(transparent));

@@ -84,7 +84,8 @@ int runRenderCommand(const QStringList& arguments)
         if (!dir.mkpath(QStringLiteral(".")))
             throw CliError{kOutputFailed,
                            QStringLiteral("%1: the folder cannot be made").arg(folder)};
-        FileBatch images;
+        const OutputGuard guard(commandLine.positional()[0], options);
+        FileBatch images(guard);
         ProgressLine progress("ombrel-cli render");
         std::uint64_t tickets = 0;
         simulator::TicketPrinter printer(settings, [&](simulator::RenderedTicket&& ticket) {

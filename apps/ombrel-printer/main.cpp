@@ -77,23 +77,42 @@ bool readInches(const QString& text, const char* option, double& inches, QString
 class TicketOutput
 {
 public:
-    TicketOutput(std::unique_ptr<simulator::TicketFiles> files, printer_app::TicketWindow* window)
-        : files_(std::move(files)), window_(window)
+    // What a ticket that cannot be written does: a job from a file ends there (the next
+    // tickets would only fail the same way, one message each), a printer serving connections
+    // goes on with the next ticket.
+    enum class OnFailure
+    {
+        Stop,
+        GoOn,
+    };
+
+    TicketOutput(std::unique_ptr<simulator::TicketFiles> files, printer_app::TicketWindow* window,
+                 OnFailure on_failure)
+        : files_(std::move(files)), window_(window), on_failure_(on_failure)
     {}
 
     void take(const simulator::RenderedTicket& ticket)
     {
+        if (stopped_)
+            return;
         QString name = QStringLiteral("ticket %1").arg(++count_);
         QString path;
         if (files_) {
             QString error;
             const std::optional<QString> written = files_->write(ticket, error);
             if (!written) {
-                printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
                 failed_ = true;
+                if (on_failure_ == OnFailure::Stop) {
+                    stopped_ = true;
+                    printLine(stderr, QStringLiteral("ombrel-printer: %1; stopped: %2 written")
+                                          .arg(error, ticketCount(written_)));
+                    return;
+                }
+                printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
             } else {
                 path = *written;
                 name = path;
+                ++written_;
             }
         }
         if (!path.isEmpty() || !files_)
@@ -118,12 +137,22 @@ public:
     }
 
     bool failed() const { return failed_; }
+    // A ticket could not be written and the output takes no more.
+    bool stopped() const { return stopped_; }
 
 private:
+    static QString ticketCount(quint64 count)
+    {
+        return count == 1 ? QStringLiteral("1 ticket") : QStringLiteral("%1 tickets").arg(count);
+    }
+
     std::unique_ptr<simulator::TicketFiles> files_;
     printer_app::TicketWindow* window_;
+    OnFailure on_failure_;
     quint64 count_ = 0;
+    quint64 written_ = 0;
     bool failed_ = false;
+    bool stopped_ = false;
 };
 
 int renderJob(const Options& options, TicketOutput& output)
@@ -145,6 +174,11 @@ int renderJob(const Options& options, TicketOutput& output)
         if (chunk.isEmpty())
             break;
         printer.feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+        if (output.stopped()) {
+            // What was written is kept, and put on the disk.
+            output.sync();
+            return kFailed;
+        }
     }
     if (job.error() != QFileDevice::NoError) {
         printLine(stderr, QStringLiteral("ombrel-printer: reading %1 failed: %2")
@@ -202,7 +236,8 @@ int main(int argc, char** argv)
         "  ombrel-printer [--listen ADDRESS] --window [--out DIR]\n"
         "\n"
         "Exit status: 0 when every ticket was printed (warnings included), 1 when the job\n"
-        "could not be read, a file not written or the address not listened on, 2 for a\n"
+        "could not be read, a file not written (a job ends at the first ticket that cannot\n"
+        "be written) or the address not listened on, 2 for a\n"
         "wrong command line.");
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -305,7 +340,9 @@ int main(int argc, char** argv)
             QStringLiteral("%1:%2").arg(options.listen.host.toString()).arg(options.listen.port));
         shown->show();
     }
-    TicketOutput output(std::move(files), shown.get());
+    TicketOutput output(std::move(files), shown.get(),
+                        parser.isSet(render) ? TicketOutput::OnFailure::Stop
+                                             : TicketOutput::OnFailure::GoOn);
     if (parser.isSet(render))
         return renderJob(options, output);
     return listen(options, output, *app);

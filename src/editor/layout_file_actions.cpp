@@ -117,6 +117,9 @@ void MainWindow::makeRoomForPositions(const model::TicketLayout& layout)
 
 bool MainWindow::readLayoutFile(const QString& path)
 {
+    // A save killed before its end, in this window or another program, left its temporary
+    // file beside the layout; the folder the user works in is tidied when they come back.
+    removeLeftoverSavesBeside(path);
     const WholeFile file = readWholeFile(path, files::kMaxLayoutFileSize);
     if (!file.read()) {
         dialogs_.showError(

@@ -78,10 +78,17 @@ QString replaceFile(const QString& path, std::string_view bytes)
         files::OutputFile file(QFile::encodeName(path).toStdString());
         file.write(bytes);
         file.commit();
+        removeLeftoverSavesBeside(QFile::decodeName(file.target().c_str()));
     } catch (const files::OutputError& error) {
         return QString::fromLocal8Bit(error.what());
     }
     return {};
+}
+
+void removeLeftoverSavesBeside(const QString& path)
+{
+    files::removeLeftoverTemporaries(
+        QFile::encodeName(QFileInfo(path).absolutePath()).toStdString());
 }
 
 } // namespace ombrel::editor

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -38,6 +39,25 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Refuses the link at `link` (whose status is given) where the kernel's protected_symlinks
+// would: in a sticky, world-writable folder, a link owned by neither the user nor the folder's
+// owner.
+void refuseForeignLink(const std::string& path, const std::string& link, const struct stat& status)
+{
+    const std::string folder = folderOf(link);
+    struct stat folder_status = {};
+    if (stat(folder.c_str(), &folder_status) != 0)
+        return; // the link's own folder cannot be looked at: the open that follows says why
+    const bool shared =
+        (folder_status.st_mode & S_ISVTX) != 0 && (folder_status.st_mode & S_IWOTH) != 0;
+    if (!shared || status.st_uid == geteuid() || status.st_uid == folder_status.st_uid)
+        return;
+    throw OutputError(path,
+                      "it is a symbolic link of another user in " + folder +
+                          ", a folder that anybody may write into; such a link is not followed",
+                      OutputError::Cause::ForeignLink);
+}
+
 // The file a path ends at, symbolic links followed; the last one may point at nothing yet.
 std::string followLinks(const std::string& path)
 {
@@ -46,6 +66,7 @@ std::string followLinks(const std::string& path)
         struct stat status = {};
         if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return current;
+        refuseForeignLink(path, current, status);
         std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 256,
                            '\0');
         const ssize_t length = readlink(current.c_str(), target.data(), target.size());
@@ -77,10 +98,34 @@ bool isRunning(long pid)
     return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
 }
 
+// .NAME.ombrel-PID-XXXXXX, as OutputFile names its temporary files, of a program that is no
+// longer running.
+bool isLeftoverTemporaryName(std::string_view name)
+{
+    if (name.size() < 2 || name.front() != '.')
+        return false;
+    const std::size_t tag = name.rfind(kTemporaryTag);
+    if (tag == std::string_view::npos || tag == 0)
+        return false;
+    const std::string_view rest = name.substr(tag + kTemporaryTag.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || rest.size() - dash - 1 != 6)
+        return false;
+    long pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    return error == std::errc() && end == rest.data() + dash && !isRunning(pid);
+}
+
+bool changedAfter(const timespec& changed, const timespec& moment)
+{
+    return changed.tv_sec != moment.tv_sec ? changed.tv_sec > moment.tv_sec
+                                           : changed.tv_nsec > moment.tv_nsec;
+}
+
 } // namespace
 
-OutputError::OutputError(std::string path, const std::string& reason)
-    : std::runtime_error(reason), path_(std::move(path))
+OutputError::OutputError(std::string path, const std::string& reason, Cause cause)
+    : std::runtime_error(reason), path_(std::move(path)), cause_(cause)
 {}
 
 OutputFile::OutputFile(const std::string& path) : path_(path)
@@ -246,24 +291,19 @@ void syncFileSystemOf(const std::string& path)
 
 void removeLeftoverTemporaries(const std::string& folder)
 {
+    // A file changed after the cleanup began is some run's work in progress, whatever its
+    // name says.
+    timespec began = {};
+    clock_gettime(CLOCK_REALTIME, &began);
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
         return;
     while (const dirent* entry = readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        // .NAME.ombrel-PID-XXXXXX
-        if (name.size() < 2 || name.front() != '.')
+        if (!isLeftoverTemporaryName(entry->d_name))
             continue;
-        const std::size_t tag = name.rfind(kTemporaryTag);
-        if (tag == std::string_view::npos || tag == 0)
-            continue;
-        const std::string_view rest = name.substr(tag + kTemporaryTag.size());
-        const std::size_t dash = rest.find('-');
-        if (dash == std::string_view::npos || rest.size() - dash - 1 != 6)
-            continue;
-        long pid = 0;
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
-        if (error != std::errc() || end != rest.data() + dash || isRunning(pid))
+        struct stat status = {};
+        if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || changedAfter(status.st_mtim, began))
             continue;
         unlinkat(dirfd(dir), entry->d_name, 0);
     }

@@ -12,21 +12,32 @@ namespace ombrel::files {
 class OutputError : public std::runtime_error
 {
 public:
-    OutputError(std::string path, const std::string& reason);
+    enum class Cause
+    {
+        System,      // the system refused or failed a step
+        ForeignLink, // a link that the program does not follow (see OutputFile)
+    };
+    OutputError(std::string path, const std::string& reason, Cause cause = Cause::System);
     const std::string& path() const { return path_; }
     std::string reason() const { return what(); }
+    Cause cause() const { return cause_; }
 
 private:
     std::string path_;
+    Cause cause_;
 };
 
 // One output, whole or not at all. A regular file (or a new one) is written beside its
 // place under a hidden temporary name and put there in one step by place(): until then,
 // and when anything fails, what was there stays untouched, and the temporary file is
 // removed (on SIGINT and SIGTERM too, see InterruptCleanup). A symbolic link is followed
-// and its target replaced. What is not a regular file (a pipe, a terminal, /dev/null) is
-// written into as it is, as other command-line tools do; such an output cannot be taken
-// back. Every write is checked, and the bytes are on the disk before the file is placed.
+// and its target replaced, except where Linux's protected_symlinks would refuse it whatever
+// the system's setting: in a sticky folder that anybody may write into (/tmp), a link that
+// belongs neither to the user nor to the folder's owner may have been planted by another
+// user to aim the output at a file of the user's, and is refused. What is not a regular file (a
+// pipe, a terminal, /dev/null) is written into as it is, as other command-line tools do; such an
+// output cannot be taken back. Every write is checked, and the bytes are on the disk before the
+// file is placed.
 class OutputFile
 {
 public:
@@ -77,8 +88,11 @@ private:
 // files finished without their own sync. Throws OutputError.
 void syncFileSystemOf(const std::string& path);
 
-// Removes the temporary files that outputs of runs that were killed left in folder: those
-// whose program is no longer running. Files of runs still going on are left alone.
+// Removes the temporary files that outputs of runs that were killed left in folder: files
+// named as OutputFile names them, whose program is no longer running and which were last
+// changed before this call. Files of runs still going on, and files of other names, are
+// left alone. The command line calls it before it writes into a folder, the window when it
+// opens or saves a layout.
 void removeLeftoverTemporaries(const std::string& folder);
 
 } // namespace ombrel::files

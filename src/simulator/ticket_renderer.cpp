@@ -20,6 +20,9 @@ namespace {
 // Far beyond any text that fits a ticket; keeps the font engine's work bounded.
 constexpr int kLargestFontDots = 8192;
 
+// How many lines of its own height a text's glyphs may reach past its line.
+constexpr double kClearanceLines = 8;
+
 QTransform turn(int quarter_turns)
 {
     return QTransform().rotate(90.0 * quarter_turns);
@@ -282,8 +285,12 @@ void TicketRenderer::drawText(const jobreader::Instruction& at, const jobreader:
     put(key, start.x());
     put(key, start.y());
     key += run.text;
-    const PiecePtr piece = pieceFor(
-        std::move(key), [&] { return textPiece(font, stretch, quarter_turns, start, run.text); });
+    // Shaping a text is what a text costs; one that cannot reach the ticket is not shaped.
+    const PiecePtr piece =
+        runsAwayFromTicket(font, stretch, quarter_turns, start)
+            ? std::make_shared<const Piece>(runawayTextPiece(run.text))
+            : pieceFor(std::move(key),
+                       [&] { return textPiece(font, stretch, quarter_turns, start, run.text); });
     take(piece, at.offset);
 
     pen.end = start + turn(quarter_turns).map(QPointF(piece->advance, 0));
@@ -291,6 +298,34 @@ void TicketRenderer::drawText(const jobreader::Instruction& at, const jobreader:
     jobreader::Placement where = run.placement;
     where.at = {static_cast<int>(std::lround(start.y())), static_cast<int>(std::lround(start.x()))};
     placed(where, piece->size, at.offset, "text");
+}
+
+bool TicketRenderer::runsAwayFromTicket(const QFont& font, double stretch, int quarter_turns,
+                                        QPointF start) const
+{
+    // The strip the text may cover, with the clearance a drawn text gets, as far along its
+    // direction as any text can reach.
+    const double line = QFontMetricsF(font).height();
+    const double clearance = kClearanceLines * line + font.pixelSize() * stretch;
+    constexpr double kFarther = 1e9;
+    const QRectF strip =
+        turn(quarter_turns)
+            .mapRect(QRectF(-clearance, -clearance, kFarther, line + 2 * clearance))
+            .translated(start);
+    return !strip.intersects(QRectF(0, 0, blank_.width(), blank_.height()));
+}
+
+TicketRenderer::Piece TicketRenderer::runawayTextPiece(const std::string& bytes)
+{
+    Piece piece;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Decoded only to find what is not UTF-8: the text itself is not kept.
+    const QString text =
+        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError())
+        piece.problems.push_back(
+            "text is not valid UTF-8; the bytes that are not are shown as \uFFFD");
+    return piece;
 }
 
 TicketRenderer::Piece TicketRenderer::textPiece(const QFont& font, double stretch,
@@ -315,7 +350,15 @@ TicketRenderer::Piece TicketRenderer::textPiece(const QFont& font, double stretc
 
     piece.advance = metrics.horizontalAdvance(text) * stretch;
     piece.size = QSizeF(piece.advance, metrics.ascent() + metrics.descent());
-    piece.draws = true;
+    // A text far off the ticket is measured, for the pen and its area, but not drawn:
+    // drawing it would shape it twice more, for no dot. Glyphs reach past their line
+    // (accents stacked on accents), so only a text well clear of the ticket is left out.
+    const double clearance = kClearanceLines * piece.size.height() + font.pixelSize() * stretch;
+    const QRectF reach = turn(quarter_turns)
+                             .mapRect(QRectF(QPointF(0, 0), piece.size))
+                             .translated(start)
+                             .adjusted(-clearance, -clearance, clearance, clearance);
+    piece.draws = reach.intersects(QRectF(0, 0, blank_.width(), blank_.height()));
     piece.font = font;
     piece.start = start;
     piece.quarter_turns = quarter_turns;

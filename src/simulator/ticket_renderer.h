@@ -75,6 +75,11 @@ private:
     void drawGraphic(const jobreader::Instruction& at, const jobreader::Graphic& graphic);
     Piece textPiece(const QFont& font, double stretch, int quarter_turns, QPointF start,
                     const std::string& bytes) const;
+    // A text that starts off the ticket and runs away from it: it draws nothing however long
+    // it is, so it is not measured, and the pen stays at its start.
+    bool runsAwayFromTicket(const QFont& font, double stretch, int quarter_turns,
+                            QPointF start) const;
+    static Piece runawayTextPiece(const std::string& bytes);
     Piece codePiece(const jobreader::Code& code, int bar_width, int bar_height,
                     int quarter_turns) const;
     Piece graphicPiece(const jobreader::Graphic& graphic, int quarter_turns) const;

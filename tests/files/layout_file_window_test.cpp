@@ -8,6 +8,7 @@
 #include "files/layout_file.h"
 #include "files/layout_file_content.h"
 #include "files/layout_file_writer.h"
+#include "files/output_file.h"
 #include "model/demonstration_ticket.h"
 #include "write_failures.h"
 
@@ -30,7 +31,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -401,6 +405,69 @@ TEST_F(LayoutFileWindowTest, SaveThatCannotBeWrittenKeepsTheFileAndSaysWhy)
             QStringList({"MyInfo.txt", "pipe"}));
     }
     EXPECT_FALSE(QFileInfo(path("pipe")).isFile());
+}
+
+// Saves of path killed part-way (SIGKILL: nothing of the program runs any more), as many
+// as `count`: each leaves its temporary file beside path.
+void killSavesPartWay(const QString& path, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            files::OutputFile file(QFile::encodeName(path).toStdString());
+            file.write(std::string(1 << 20, 'k'));
+            file.finish();
+            ::kill(getpid(), SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "save " << i << " was not killed";
+    }
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System);
+}
+
+// What killed saves left beside a layout is removed by the window's next save into that
+// folder, and by its next opening of a layout there. Files of other names, and the temporary
+// file of a program still running, are left alone.
+TEST_F(LayoutFileWindowTest, AKilledSaveIsTidiedByTheNextSaveOrOpening)
+{
+    const char* const steps[] = {"save", "restore"};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << steps[i]);
+        const QString folder = dir.filePath(QStringLiteral("case%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString layout = folder + "/MyInfo.txt";
+        {
+            QFile file(layout);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(files::fileFromLayout(window->layout())));
+        }
+        killSavesPartWay(layout, 3);
+        const QStringList others = {
+            ".MyInfo.txt.ombrel-notes",                                   // not the writer's
+            "MyInfo.txt.ombrel-1-AbC123",                                 // not hidden
+            QStringLiteral(".MyInfo.txt.ombrel-%1-AbC123").arg(getpid()), // a running program's
+        };
+        for (const QString& name : others) {
+            QFile file(folder + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_EQ(namesIn(folder).size(), 1 + 3 + others.size());
+
+        dialogs.files.push_back(layout);
+        press(QString::fromLatin1(steps[i]));
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+        QStringList expected = others;
+        expected << "MyInfo.txt";
+        expected.sort();
+        EXPECT_EQ(namesIn(folder), expected);
+    }
 }
 
 TEST_F(LayoutFileWindowTest, SaveReplacesAnExistingFileWhole)

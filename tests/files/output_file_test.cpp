@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -198,11 +200,78 @@ TEST(OutputFile, UnfinishedOutputsLeaveNothingBehind)
     waitpid(gone, nullptr, 0);
     const std::string leftover = ".out.ombrel-" + std::to_string(gone) + "-AbC123";
     const std::string running = ".out.ombrel-" + std::to_string(getpid()) + "-XyZ789";
+    // A file changed after the cleanup began is a run's work in progress, whatever its name.
+    const std::string changing = ".out.ombrel-" + std::to_string(gone) + "-DeF456";
     put(folder.path(leftover), kNew);
     put(folder.path(running), kNew);
     put(folder.path(".hidden"), kNew);
+    put(folder.path(changing), kNew);
+    const timespec later[2] = {{time(nullptr) + 3600, 0}, {time(nullptr) + 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.path(changing).c_str(), later, 0), 0);
     files::removeLeftoverTemporaries(folder.path(""));
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{".hidden", running, "out"}));
+    std::vector<std::string> kept = {".hidden", changing, running, "out"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folder.names(), kept);
+}
+
+} // namespace
+
+namespace {
+
+// Where a link lies and whose it is, as Linux's protected_symlinks judges it.
+struct LinkRow
+{
+    const char* why;
+    unsigned folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool followed;
+};
+
+// In a sticky folder that anybody may write into, a link that belongs neither to the user nor
+// to the folder's owner is not followed, whatever the system's own setting: what it points
+// at stays as it was. Everywhere else a link is followed. Root makes the links of others.
+TEST(OutputFile, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make links that belong to another user";
+    constexpr uid_t kOther = 65534;
+    const LinkRow rows[] = {
+        {"another user's link in a shared sticky folder", 01777, 0, kOther, false},
+        {"the user's own link there", 01777, 0, 0, true},
+        {"the folder owner's link there", 01777, kOther, kOther, true},
+        {"a sticky folder only its owner writes", 01755, 0, kOther, true},
+        {"a shared folder without the sticky bit", 0777, 0, kOther, true},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const LinkRow& row = rows[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << row.why);
+        Folder folder;
+        const std::string shared = folder.path("shared");
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(shared.c_str(), row.folder_mode), 0);
+        ASSERT_EQ(chown(shared.c_str(), row.folder_owner, row.folder_owner), 0);
+        const std::string target = folder.path("target");
+        put(target, kOld);
+        ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+        const std::string link = shared + "/out";
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), row.link_owner, row.link_owner), 0);
+
+        const std::optional<std::string> failure = writeWhole(link, kNew);
+        if (row.followed) {
+            EXPECT_EQ(failure, std::nullopt);
+            EXPECT_EQ(contentOf(target), kNew);
+        } else {
+            ASSERT_NE(failure, std::nullopt);
+            EXPECT_NE(failure->find("symbolic link of another user"), std::string::npos)
+                << *failure;
+            EXPECT_EQ(contentOf(target), kOld);
+        }
+        struct stat status = {};
+        EXPECT_EQ(lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link is still a link";
+    }
 }
 
 } // namespace
