@@ -135,7 +135,8 @@ QString EditorSettings::writeProblem() const
         if (file.isDir())
             return QStringLiteral("the settings file \"%1\" is a folder").arg(file.filePath());
         if (!file.isWritable())
-            return QStringLiteral("the settings file \"%1\" may not be written").arg(file.filePath());
+            return QStringLiteral("the settings file \"%1\" may not be written")
+                .arg(file.filePath());
         return {};
     }
     // The folders that do not exist yet are made on the first write: the nearest one that
@@ -166,9 +167,9 @@ QString EditorSettings::sync()
     if (!written) {
         const QString why = writeProblem();
         return QStringLiteral("the settings were not kept: ") +
-               (why.isEmpty() ? QStringLiteral("the settings file \"%1\" could not be written")
-                                    .arg(file)
-                              : why);
+               (why.isEmpty()
+                    ? QStringLiteral("the settings file \"%1\" could not be written").arg(file)
+                    : why);
     }
     if (!read_whole_)
         return QStringLiteral("the settings were kept in \"%1\", but part of that file could "

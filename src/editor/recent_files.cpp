@@ -24,8 +24,8 @@ QStringList keptList(QSettings& settings)
 {
     settings.sync();
     QStringList files;
-    const QStringList kept = settings.value(QString::fromLatin1(RecentFiles::kSettingsKey))
-                                 .toStringList();
+    const QStringList kept =
+        settings.value(QString::fromLatin1(RecentFiles::kSettingsKey)).toStringList();
     for (const QString& path : kept) {
         if (!path.isEmpty() && !files.contains(path) && files.size() < RecentFiles::kMaxFiles)
             files << path;

@@ -127,15 +127,12 @@ TEST_F(KeptSettingsTest, NothingKeptReadsAsNothing)
 TEST_F(KeptSettingsTest, FirstStartDialsNothingButThisMachine)
 {
     QStringList dialled;
-    const auto isLoopback = [](const QString& host) {
-        return QHostAddress(host).isLoopback();
-    };
+    const auto isLoopback = [](const QString& host) { return QHostAddress(host).isLoopback(); };
     Run first(std::nullopt, dialogs, [&](MainWindow& window) {
         auto* link = window.findChild<printer::PrinterLink*>();
         ASSERT_NE(link, nullptr);
         ASSERT_TRUE(isLoopback(link->fallbackAddress())) << link->fallbackAddress().toStdString();
-        const QString field =
-            window.findChild<QLineEdit*>(QStringLiteral("ip_address"))->text();
+        const QString field = window.findChild<QLineEdit*>(QStringLiteral("ip_address"))->text();
         ASSERT_TRUE(isLoopback(field)) << field.toStdString();
         QTcpSocket* socket = &link->socket();
         QObject::connect(socket, &QAbstractSocket::stateChanged, socket,
@@ -164,8 +161,7 @@ TEST_F(KeptSettingsTest, WhatCannotBeKeptIsSaidAndTheEndSaysWhatHappened)
     ASSERT_TRUE(home.isValid());
     const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
         QFile file(home.filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-               file.flush();
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
     };
     ASSERT_TRUE(writeFile("blocker", "a file where a folder should be"));
     ASSERT_TRUE(QDir(home.path()).mkdir("folder.conf"));

@@ -103,10 +103,10 @@ TEST(UnicodeText, FindsAndShowsBytesThatAreNotText)
     } cases[] = {
         {"layout.ombrel", std::string::npos, "layout.ombrel"},
         {"caf\xC3\xA9.ombrel", std::string::npos, "caf\xC3\xA9.ombrel"},
-        {"caf\xE9.ombrel", 3, "caf\\xe9.ombrel"},     // Latin-1, not UTF-8
+        {"caf\xE9.ombrel", 3, "caf\\xe9.ombrel"}, // Latin-1, not UTF-8
         {"\xFF\xFE", 0, "\\xff\\xfe"},
-        {"a\xC3", 1, "a\\xc3"},                       // cut short
-        {"\xED\xA0\x80", 0, "\\xed\\xa0\\x80"},        // a surrogate
+        {"a\xC3", 1, "a\\xc3"},                 // cut short
+        {"\xED\xA0\x80", 0, "\\xed\\xa0\\x80"}, // a surrogate
         {std::string("a\0b", 3), std::string::npos, std::string("a\0b", 3)},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

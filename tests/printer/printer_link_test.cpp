@@ -389,13 +389,13 @@ TEST(PrinterLink, JobAfterThePrinterEndedTheIdleConnection)
         const char* why;
         After after;
         JobOutcome::Result result;
-        int connections; // the printer accepted this many in all; below 0 not counted
+        int connections;  // the printer accepted this many in all; below 0 not counted
         int reconnecting; // reconnecting() said this many times
     } cases[] = {
         {"the printer takes the new connection: one send delivers the job",
          After::PrinterListensAgain, JobOutcome::Result::Delivered, 2, 1},
-        {"the printer is gone: the job is not sent and the outcome says so",
-         After::PrinterGone, JobOutcome::Result::NotConnected, 1, 1},
+        {"the printer is gone: the job is not sent and the outcome says so", After::PrinterGone,
+         JobOutcome::Result::NotConnected, 1, 1},
         // The press starts a new attempt, which the printer may take at any time.
         {"closed on this side: nothing waits, as before", After::UserClosed,
          JobOutcome::Result::NotConnected, -1, 0},

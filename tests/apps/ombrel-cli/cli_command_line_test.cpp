@@ -140,7 +140,7 @@ TEST(CliCommandLine, ANameThatIsNotTextIsToldAsSuch)
         const QByteArray err = shell.readAllStandardError();
         EXPECT_EQ(shell.exitCode(), 2) << err.toStdString();
         EXPECT_TRUE(err.contains(QByteArray(cases[i].shown) + "\" holds bytes that are not "
-                                                               "UTF-8 text"))
+                                                              "UTF-8 text"))
             << err.toStdString();
         EXPECT_FALSE(err.contains("no such file")) << err.toStdString();
     }

@@ -56,7 +56,7 @@ TEST(TicketWindow, NumbersTicketsInTheOrderReceivedAndCountsThemInWords)
     const struct
     {
         std::vector<std::uint64_t> job_numbers; // each ticket's number within its job
-        const char* newest_label;              // the newest ticket's label starts so
+        const char* newest_label;               // the newest ticket's label starts so
         const char* status;                     // the status line holds this
     } cases[] = {
         {{1}, "<b>Ticket 1</b><br>", "1 ticket received"},
