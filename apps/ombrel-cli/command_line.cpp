@@ -3,10 +3,12 @@
 #include "files/interrupt_cleanup.h"
 #include "merge/shown_text.h"
 #include "model/memory_reuse.h"
+#include "model/unicode_text.h"
 
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string_view>
 
 namespace ombrel::cli {
 
@@ -50,8 +52,20 @@ int runProgram(int argc, char** argv, int (*dispatch)(const QStringList& argumen
     model::keepFreedMemoryForReuse();
     files::InterruptCleanup::install();
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
+        // Names are held as text: bytes that are not UTF-8 would be read as another name,
+        // and an output would go to a file of that other name.
+        const std::string_view argument(argv[i]);
+        if (model::firstInvalidUtf8(argument) != std::string_view::npos) {
+            printError(QStringLiteral("ombrel-cli: the argument \"%1\" holds bytes that are not "
+                                      "UTF-8 text, and this program takes names as UTF-8 text "
+                                      "only; rename the file so that its name is text, then "
+                                      "give the new name\n")
+                           .arg(QString::fromStdString(model::escapeInvalidUtf8(argument))));
+            return kBadInput;
+        }
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
     try {
         return dispatch(arguments);
     } catch (const std::bad_alloc&) {

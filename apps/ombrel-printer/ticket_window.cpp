@@ -14,9 +14,18 @@ namespace {
 constexpr int kWarningsWidth = 320;
 constexpr int kMargin = 40;
 
-QString warningText(const simulator::RenderedTicket& ticket, const QString& file)
+QString ticketsText(qint64 count)
 {
-    QString text = QStringLiteral("<b>Ticket %1</b>").arg(ticket.number);
+    return count == 1 ? QStringLiteral("1 ticket") : QStringLiteral("%1 tickets").arg(count);
+}
+
+// `received` numbers the tickets in the order this window got them; a job of several
+// tickets also says which of its own the ticket is.
+QString warningText(const simulator::RenderedTicket& ticket, qint64 received, const QString& file)
+{
+    QString text = QStringLiteral("<b>Ticket %1</b>").arg(received);
+    if (ticket.number != static_cast<std::uint64_t>(received))
+        text += QStringLiteral(" (ticket %1 of its job)").arg(ticket.number);
     if (!file.isEmpty())
         text += QStringLiteral("<br>%1").arg(file.toHtmlEscaped());
     text += QStringLiteral("<br>%1 × %2 dots").arg(ticket.image.width()).arg(ticket.image.height());
@@ -65,7 +74,7 @@ void TicketWindow::addTicket(const simulator::RenderedTicket& ticket, const QStr
     row.picture->setObjectName(QStringLiteral("picture"));
     row.picture->setFrameShape(QFrame::Box);
     row.picture->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* warnings = new QLabel(warningText(ticket, file), row.widget);
+    auto* warnings = new QLabel(warningText(ticket, received_, file), row.widget);
     warnings->setObjectName(QStringLiteral("warnings"));
     warnings->setWordWrap(true);
     warnings->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -106,7 +115,7 @@ void TicketWindow::fit(Row& row) const
 void TicketWindow::updateStatus()
 {
     QString text =
-        QStringLiteral("Listening on %1 – %2 tickets received").arg(listening_).arg(received_);
+        QStringLiteral("Listening on %1 – %2 received").arg(listening_, ticketsText(received_));
     if (received_ > static_cast<qint64>(rows_.size()))
         text += QStringLiteral(", the newest %1 shown").arg(rows_.size());
     status_->setText(text);

@@ -10,6 +10,7 @@
 #include "editor/qt_dialogs.h"
 #include "files/interrupt_cleanup.h"
 #include "model/memory_reuse.h"
+#include "model/unicode_text.h"
 #include "ombrel_version.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +31,18 @@ QStringList arguments(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         list << QString::fromLocal8Bit(argv[i]);
     return list;
+}
+
+// The first argument whose bytes are not UTF-8 text, shown with those bytes as \xHH; none
+// when all are text. The window holds names as text and would look for another file.
+std::optional<QString> argumentNotText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (ombrel::model::firstInvalidUtf8(argument) != std::string_view::npos)
+            return QString::fromStdString(ombrel::model::escapeInvalidUtf8(argument));
+    }
+    return std::nullopt;
 }
 
 bool hasDisplay()
@@ -65,10 +79,10 @@ int main(int argc, char** argv)
         QStringLiteral("Printer address the window starts with and connects to, also used when "
                        "the address field is left empty: HOST, HOST:PORT or [IPv6]:PORT. "
                        "Without this option the window uses the address it kept from the last "
-                       "run, or on the first run the built-in address %1. An address given "
-                       "here is not kept. To try the program without a printer, give "
-                       "127.0.0.1.")
-            .arg(QString::fromLatin1(ombrel::model::kBuiltInPrinterAddress)),
+                       "run, or on the first run %1, this machine, where the simulated printer "
+                       "(ombrel-printer) listens: a first start dials nothing on the network. "
+                       "An address given here is not kept.")
+            .arg(QString::fromLatin1(ombrel::editor::kFirstStartPrinterAddress)),
         "ADDRESS");
     parser.addOption(printerOption);
     // For tests and benchmarks: a port of their own on the printer address, so that a
@@ -132,12 +146,22 @@ int main(int argc, char** argv)
     FirstFrameReport::watch(&window);
     window.runOpeningStep();
     // A file that cannot be read is said in the window, which keeps the demonstration ticket.
-    if (!files.isEmpty())
+    const std::optional<QString> notText = argumentNotText(argc, argv);
+    if (!files.isEmpty() && notText) {
+        const QString message =
+            QStringLiteral("The name \"%1\" holds bytes that are not UTF-8 text, and this "
+                           "program takes names as UTF-8 text only. Rename the file so that "
+                           "its name is text, then open it.")
+                .arg(*notText);
+        std::fprintf(stderr, "ombrel: %s\n", qPrintable(message));
+        dialogs.showError(&window, QStringLiteral("Layout not restored"), message);
+    } else if (!files.isEmpty()) {
         window.openLayoutFile(files.constFirst());
+    }
+    session.sayWhenNothingCanBeKept(window);
     const int status = app.exec();
-    const QString notKept =
-        session.keep(window, QString::fromStdString(window.layout().ip_address));
-    if (!notKept.isEmpty())
-        std::fprintf(stderr, "ombrel: the settings were not kept: %s\n", qPrintable(notKept));
+    const QString kept = session.keep(window, QString::fromStdString(window.layout().ip_address));
+    if (!kept.isEmpty())
+        std::fprintf(stderr, "ombrel: %s\n", qPrintable(kept));
     return status;
 }

@@ -1,7 +1,11 @@
 #include "editor_settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 namespace ombrel::editor {
 
@@ -25,9 +29,38 @@ const char* folderKey(EditorSettings::Folder which)
     return "folders/open";
 }
 
+// What identifies one version of a file on the disk: a write replaces the file (a new
+// inode) or changes its time of modification.
+struct FileVersion
+{
+    bool exists = false;
+    ino_t inode = 0;
+    timespec modified{};
+
+    bool operator==(const FileVersion& other) const
+    {
+        return exists == other.exists && inode == other.inode &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileVersion versionOf(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {true, status.st_ino, status.st_mtim};
+}
+
 } // namespace
 
-EditorSettings::EditorSettings() : settings_(new QSettings) {}
+EditorSettings::EditorSettings(const QString& file)
+    : settings_(file.isEmpty() ? new QSettings : new QSettings(file, QSettings::IniFormat))
+{
+    // QSettings reads the file as it opens it.
+    read_whole_ = settings_->status() != QSettings::FormatError;
+}
 
 EditorSettings::~EditorSettings()
 {
@@ -95,19 +128,54 @@ void EditorSettings::setPrintedView(const PrintedView& view)
     settings_->setValue(QString::fromLatin1(kPrintedViewZoom), view.zoom);
 }
 
+QString EditorSettings::writeProblem() const
+{
+    const QFileInfo file(settings_->fileName());
+    if (file.exists()) {
+        if (file.isDir())
+            return QStringLiteral("the settings file \"%1\" is a folder").arg(file.filePath());
+        if (!file.isWritable())
+            return QStringLiteral("the settings file \"%1\" may not be written")
+                .arg(file.filePath());
+        return {};
+    }
+    // The folders that do not exist yet are made on the first write: the nearest one that
+    // exists must be a folder that may be written.
+    QString existing = file.absolutePath();
+    while (!QFileInfo::exists(existing) && existing != QDir::rootPath())
+        existing = QFileInfo(existing).absolutePath();
+    const QFileInfo folder(existing);
+    if (!folder.isDir())
+        return QStringLiteral("the settings file \"%1\" cannot be made: \"%2\" is not a folder")
+            .arg(file.filePath(), folder.filePath());
+    if (!folder.isWritable())
+        return QStringLiteral("the settings file \"%1\" cannot be made: the folder \"%2\" may "
+                              "not be written")
+            .arg(file.filePath(), folder.filePath());
+    return {};
+}
+
 QString EditorSettings::sync()
 {
+    const QString file = settings_->fileName();
+    const FileVersion before = versionOf(file);
     settings_->sync();
-    switch (settings_->status()) {
-    case QSettings::NoError:
-        return {};
-    case QSettings::AccessError:
-        return QStringLiteral("the settings file \"%1\" cannot be written")
-            .arg(settings_->fileName());
-    case QSettings::FormatError:
-        return QStringLiteral("the settings file \"%1\" is not in a form that can be read")
-            .arg(settings_->fileName());
+    const FileVersion after = versionOf(file);
+    const bool written = after.exists && !(after == before);
+    if (!written && settings_->status() == QSettings::NoError)
+        return {}; // nothing was pending
+    if (!written) {
+        const QString why = writeProblem();
+        return QStringLiteral("the settings were not kept: ") +
+               (why.isEmpty()
+                    ? QStringLiteral("the settings file \"%1\" could not be written").arg(file)
+                    : why);
     }
+    if (!read_whole_)
+        return QStringLiteral("the settings were kept in \"%1\", but part of that file could "
+                              "not be read at start, so some settings of the last run may have "
+                              "been missed")
+            .arg(file);
     return {};
 }
 

@@ -33,7 +33,8 @@ public:
         double zoom = 0; // 0 fits the ticket into the area
     };
 
-    EditorSettings();
+    // `file` empty: the application's settings; otherwise that file, for tests.
+    explicit EditorSettings(const QString& file = {});
     ~EditorSettings();
     EditorSettings(const EditorSettings&) = delete;
     EditorSettings& operator=(const EditorSettings&) = delete;
@@ -52,13 +53,21 @@ public:
     std::optional<PrintedView> printedView() const;
     void setPrintedView(const PrintedView& view);
 
-    // Writes what is pending to the settings file; the reason in words when that failed.
+    // Why the settings file cannot be written now, in words; empty when it can (as far as
+    // can be told before writing).
+    QString writeProblem() const;
+
+    // Writes what is pending to the settings file. Empty when that went well; otherwise
+    // what happened, in words: whether the settings were kept or not, and why.
     QString sync();
 
 private:
     std::optional<QString> text(const char* key) const;
 
     QSettings* settings_;
+    // Whether the file could be read when the settings were opened: a file read in part is
+    // still written, so the status QSettings keeps after a write does not tell.
+    bool read_whole_ = true;
 };
 
 } // namespace ombrel::editor

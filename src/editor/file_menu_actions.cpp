@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace ombrel::editor {
 
@@ -36,6 +39,27 @@ QString droppedLayoutFile(const QMimeData* mime)
     return path;
 }
 
+// Why a recent entry cannot be opened as a layout file any more, in words; empty when it
+// is a file. A pipe would be waited on for ever and a device read without end, so only a
+// file is opened.
+QString notALayoutFile(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("is no longer there");
+    if (S_ISREG(status.st_mode))
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("is now a folder, not a layout file");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("is now a named pipe, not a layout file");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("is now a socket, not a layout file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("is now a device, not a layout file");
+    return QStringLiteral("is now something other than a file, not a layout file");
+}
+
 } // namespace
 
 void MainWindow::createFileActions()
@@ -50,6 +74,8 @@ void MainWindow::createFileActions()
 void MainWindow::fillRecentMenu(QMenu* menu)
 {
     menu->clear();
+    // Another editor may have opened or saved a layout since.
+    recent_files_.reload();
     const QStringList files = recent_files_.files();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString path = files[i];
@@ -58,12 +84,13 @@ void MainWindow::fillRecentMenu(QMenu* menu)
             QDir::toNativeSeparators(path)));
         item->setObjectName(QStringLiteral("FileOpenRecent%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, path] {
-            if (!QFileInfo(path).isFile()) {
+            const QString notLayout = notALayoutFile(path);
+            if (!notLayout.isEmpty()) {
                 recent_files_.remove(path);
                 dialogs_.showError(this, QStringLiteral("Layout not restored"),
-                                   QStringLiteral("\"%1\" is no longer there; it leaves the "
-                                                  "list of recent files.")
-                                       .arg(QDir::toNativeSeparators(path)));
+                                   QStringLiteral("\"%1\" %2; it leaves the list of recent "
+                                                  "files.")
+                                       .arg(QDir::toNativeSeparators(path), notLayout));
                 return;
             }
             openLayoutFile(path);

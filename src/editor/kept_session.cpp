@@ -13,13 +13,14 @@ KeptSession::KeptSession(EditorSettings& settings, std::optional<QString> comman
     : settings_(settings), command_line_address_(std::move(commandLineAddress))
 {}
 
-QString KeptSession::startAddress(const QString& builtIn) const
+QString KeptSession::startAddress(const QString& firstStart) const
 {
     if (command_line_address_)
         return *command_line_address_;
-    // An empty field stands for the built-in address; so does an empty kept one.
+    // An empty field stands for the address the window started with; an empty kept one
+    // stands for the first start's.
     const QString kept = settings_.printerAddress().value_or(QString());
-    return kept.isEmpty() ? builtIn : kept;
+    return kept.isEmpty() ? firstStart : kept;
 }
 
 void KeptSession::restoreWindow(MainWindow& window) const
@@ -38,6 +39,17 @@ void KeptSession::restoreWindow(MainWindow& window) const
     if (!room.isValid())
         return;
     window.resize(window.size().boundedTo(room));
+}
+
+void KeptSession::sayWhenNothingCanBeKept(MainWindow& window) const
+{
+    const QString problem = settings_.writeProblem();
+    if (problem.isEmpty())
+        return;
+    window.showNotice(QStringLiteral("Settings will not be kept: %1. The printer address, the "
+                                     "window's place and the recent files of this run are "
+                                     "lost when it ends.")
+                          .arg(problem));
 }
 
 QString KeptSession::keep(const MainWindow& window, const QString& address)

@@ -91,6 +91,9 @@ public:
     PrintedViewChoice printedViewChoice() const;
     void choosePrintedView(const PrintedViewChoice& choice);
 
+    // Says something in the status line that no action of the window said.
+    void showNotice(const QString& message) { say(message); }
+
     // The layout's file, empty while it has none.
     const QString& layoutPath() const { return document_.path(); }
     bool hasUnsavedChanges() const;

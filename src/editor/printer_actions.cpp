@@ -79,6 +79,13 @@ void MainWindow::createPrintRoutes()
                     .arg(printer_->remoteAddress()));
         }
     });
+    // A job that found the connection ended by the printer waits for the new one.
+    connect(printer_, &printer::PrinterLink::reconnecting, this, [this] {
+        say(QStringLiteral("The printer had ended the connection; connecting to %1 again "
+                           "to send the job. It goes out once connected, or is not sent if "
+                           "the printer cannot be reached within %2.")
+                .arg(printer_->remoteAddress(), printer::secondsText(printer_->reconnectTime())));
+    });
     // The address field's colour follows the connection as soon as it comes up.
     connect(printer_, &printer::PrinterLink::connected, this, &MainWindow::requestRepaint);
     // The link polls the socket once this handler has returned.

@@ -13,7 +13,9 @@ inline constexpr int kFieldRowCount = 19;
 inline constexpr int kGeneratedRowCount = 18;
 inline constexpr int kGraphicsEntryCount = 20;
 
-// The printer address a new window starts with. The command line replaces it.
+// The design's fixed printer address, a private one: a layout made without a window holds
+// it. The editor never dials it unless a user types it; a first start uses this machine
+// instead (editor/editor_options.h).
 inline constexpr const char* kBuiltInPrinterAddress = "192.168.1.100";
 
 // One field row of the ticket: the values as its widgets hold them. The members a layout

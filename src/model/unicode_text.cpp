@@ -54,6 +54,37 @@ Utf8Character decodeUtf8At(std::string_view text, std::size_t at)
     return {value, length};
 }
 
+std::size_t firstInvalidUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character character = decodeUtf8At(text, at);
+        if (character.code_point == Utf8Character::kInvalid)
+            return at;
+        at += character.length;
+    }
+    return std::string_view::npos;
+}
+
+std::string escapeInvalidUtf8(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character character = decodeUtf8At(text, at);
+        if (character.code_point == Utf8Character::kInvalid) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+            ++at;
+            continue;
+        }
+        shown.append(text.substr(at, character.length));
+        at += character.length;
+    }
+    return shown;
+}
+
 std::size_t utf16Length(std::string_view utf8)
 {
     std::size_t units = 0;

@@ -19,6 +19,14 @@ struct Utf8Character
 // U+10FFFF.
 Utf8Character decodeUtf8At(std::string_view text, std::size_t at);
 
+// The offset of the first byte of `text` that begins no valid UTF-8 sequence, as
+// decodeUtf8At reads them; std::string_view::npos when all of it is valid.
+std::size_t firstInvalidUtf8(std::string_view text);
+
+// The text with every byte that begins no valid sequence written as \xHH, for a message
+// that quotes bytes which are not text (a file name, say).
+std::string escapeInvalidUtf8(std::string_view text);
+
 // Text cut into characters without decoding it: every byte but a continuation byte
 // (10xxxxxx) begins a character. A cut there never splits a valid sequence, a stray byte is a
 // character of its own and a stray continuation byte stays with the one before it; and any

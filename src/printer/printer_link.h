@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstdint>
 #include <optional>
@@ -18,11 +19,19 @@ namespace ombrel::printer {
 // The network route to the printer: the socket `TCPSocket1`, the address it was last
 // pointed at, the last error, and the jobs going out. Everything runs on the GUI thread
 // and nothing here waits for the network.
+//
+// A printer may end an idle connection at any time, to serve another client or after a
+// timeout of its own. A job sent after that waits while the link connects again, and goes
+// out once connected; a printer that cannot be reached then leaves it unsent.
 class PrinterLink : public PrintRoute
 {
     Q_OBJECT
 
 public:
+    // How long a job that found the connection ended by the printer waits for the new
+    // connection before it is left unsent.
+    static constexpr int kReconnectTimeMs = 10000;
+
     // `fallback_address` is used when the address field is empty. The port is the printer
     // port; only tests pass another one.
     explicit PrinterLink(QString fallback_address, QObject* parent = nullptr,
@@ -54,6 +63,8 @@ public:
 
     // After this long without progress of a job going out, stalled(true) is emitted; 0 never.
     void setStallTime(int milliseconds) { writer_.setStallTime(milliseconds); }
+    void setReconnectTime(int milliseconds) { reconnect_timer_.setInterval(milliseconds); }
+    int reconnectTime() const { return reconnect_timer_.interval(); }
 
     // The print button's new attempt, with the address the socket already holds. An attempt
     // still under way is left to finish.
@@ -61,9 +72,13 @@ public:
 
     // Writes the job to the printer and flushes; returns at once while the job streams out
     // behind any job still going out. The link keeps the job until it is out; a copy of a
-    // job shares its pieces, so handing it over costs nothing. Without a connection nothing
-    // is sent or queued: finished() says so at once, and a new connection attempt starts
-    // with the address the socket holds.
+    // job shares its pieces, so handing it over costs nothing.
+    // When the printer (or the network) ended the last connection, the link connects again
+    // with the address the socket holds and sends the job once connected: reconnecting()
+    // says so. When that attempt fails or takes longer than the reconnect time, the job is
+    // not sent and finished() says so.
+    // Without a connection otherwise nothing is sent or queued: finished() says so at once,
+    // and a new connection attempt starts with the address the socket holds.
     void send(const model::PrintJob& job) override;
 
     // Lets the socket process what is pending now without waiting: bytes the printer sent
@@ -77,7 +92,8 @@ public:
     const QString& addressProblem() const { return address_problem_; }
     int lastErrorCode() const { return last_error_code_; }
     QString lastErrorMessage() const;
-    bool isSending() const override { return writer_.busy(); }
+    // A job waiting for the connection to come up again counts as going out.
+    bool isSending() const override { return writer_.busy() || waiting_job_.has_value(); }
 
     QTcpSocket& socket() { return socket_; }
 
@@ -90,12 +106,19 @@ signals:
     // socket has settled, so isConnected() already tells whether the connection survived.
     // When every receiver has returned, the link polls the socket once.
     void errorOccurred(int code);
+    // A job found the connection ended by the printer; the link connects again to send it.
+    void reconnecting();
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onJobFinished(JobOutcome outcome, PrintJobWriter::Ending ending);
     void discardIncoming();
     void startConnecting();
+    void onConnected();
+    void sendWhenReconnected(const model::PrintJob& job);
+    void leaveWaitingJobUnsent();
+    void stopWaitingJob(PrintJobWriter::Ending why);
+    void reportNotConnected(const model::PrintJob& job);
 
     QTcpSocket socket_;
     PrintJobWriter writer_;
@@ -106,6 +129,11 @@ private:
     QString address_problem_;
     quint16 port_;
     int last_error_code_ = 0;
+    // The last connection was up and ended without this side closing it.
+    bool ended_by_printer_ = false;
+    // A job that waits for the connection to come up again, and how long it may wait.
+    std::optional<model::PrintJob> waiting_job_;
+    QTimer reconnect_timer_;
 };
 
 } // namespace ombrel::printer

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace ombrel::editor::test {
 namespace {
 
@@ -96,6 +98,59 @@ TEST_F(LayoutFileMenuTest, OpenRecentListsTheLastTenFilesNewestFirst)
     window->menuBar()->findChild<QAction*>("FileOpenRecentClear")->trigger();
     EXPECT_TRUE(recentItems().isEmpty());
     EXPECT_TRUE(RecentFiles().files().isEmpty());
+}
+
+// What a recent entry has become since it was listed, and the words that say so.
+TEST_F(LayoutFileMenuTest, ARecentEntryThatIsNoLongerAFileSaysWhatItIs)
+{
+    const struct
+    {
+        const char* becomes;
+        const char* said;
+    } cases[] = {
+        {"nothing", "is no longer there; it leaves the list of recent files."},
+        {"folder", "is now a folder, not a layout file; it leaves the list of recent files."},
+        {"pipe", "is now a named pipe, not a layout file; it leaves the list of recent files."},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << cases[i].becomes);
+        const QString name = QStringLiteral("entry%1.txt").arg(i);
+        dialogs.open_file = writeLayoutFile(name, "N");
+        trigger("FileOpen");
+        const QString path = folder.filePath(name);
+        ASSERT_TRUE(QFile::remove(path));
+        const std::string becomes = cases[i].becomes;
+        if (becomes == "folder") {
+            ASSERT_TRUE(QDir().mkdir(path));
+        }
+        if (becomes == "pipe") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+
+        dialogs.errors.clear();
+        recentMenu()->actions()[0]->trigger(); // a pipe would be waited on for ever
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_EQ(dialogs.errors[0].toStdString(),
+                  "\"" + QDir::toNativeSeparators(path).toStdString() + "\" " + cases[i].said);
+        EXPECT_FALSE(recentItems().join(' ').contains(name));
+    }
+}
+
+// Two editors that run at once each add a file: the kept list holds both, and each
+// editor's menu shows the other's when it opens.
+TEST_F(LayoutFileMenuTest, TwoEditorsAtOnceKeepEachOthersRecentFiles)
+{
+    RecentFiles first;
+    RecentFiles second; // read the list before the first one added to it
+    first.add(folder.filePath("first.txt"));
+    second.add(folder.filePath("second.txt"));
+    const QStringList kept = RecentFiles().files();
+    EXPECT_EQ(kept, QStringList({folder.filePath("second.txt"), folder.filePath("first.txt")}));
+    EXPECT_EQ(second.files(), kept);
+    first.remove(folder.filePath("first.txt"));
+    EXPECT_EQ(RecentFiles().files(), QStringList({folder.filePath("second.txt")}))
+        << "a removal keeps the other editor's entry";
+    EXPECT_TRUE(recentItems().join(' ').contains("second.txt")) << "the window's menu re-reads";
 }
 
 TEST_F(LayoutFileMenuTest, SavedFilesJoinTheRecentFiles)

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ struct MemberCase
     std::string held;     // what the control holds of the odd value
     const char* reported; // how the restore report names the member and says why
 };
+
+// Names the row in test listings, which would otherwise show its bytes.
+void PrintTo(const MemberCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const MemberCase kMembers[] = {
     {"row", 0, 19, "\0"s, 3, "300", "\xC4\xAC", "", "", ""},

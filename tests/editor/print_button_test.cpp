@@ -286,6 +286,54 @@ TEST_F(PrintButtonTest, WithoutConnectionTheLabelShowsAndTheNextPressSends)
     EXPECT_TRUE(printer->received() == expected);
 }
 
+// A printer that ends the window's idle connection (to serve another client) and then
+// accepts again: one PRINT press delivers the whole job, and the status line says why the
+// job waited.
+TEST_F(PrintButtonTest, OnePressPrintsAfterThePrinterEndedTheIdleConnection)
+{
+    openWindowOnPrinter();
+    printer->hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addressColour() == kRed; }, kTimeoutMs));
+
+    press("BevelButton1");
+    const QByteArray expected = job();
+    ASSERT_TRUE(waitUntilReceived(expected.size()));
+    EXPECT_TRUE(printer->received() == expected);
+    EXPECT_EQ(printer->connections(), 2);
+    ASSERT_TRUE(waitUntilSaid(QStringLiteral("The printer took the whole job")))
+        << statuses.join('\n').toStdString();
+    // Where the status line first said something that starts with `start`; -1 never.
+    const auto said = [&](const QString& start) -> qsizetype {
+        const auto line = std::find_if(statuses.begin(), statuses.end(),
+                                       [&](const QString& text) { return text.startsWith(start); });
+        return line == statuses.end() ? -1 : line - statuses.begin();
+    };
+    const qsizetype waited = said(QStringLiteral("The printer had ended the connection; "
+                                                 "connecting to 127.0.0.1 again to send the job."));
+    EXPECT_GE(waited, 0) << statuses.join('\n').toStdString();
+    EXPECT_LT(waited, said(QStringLiteral("The printer took the whole job")));
+    EXPECT_EQ(said(QStringLiteral("Nothing was sent")), -1);
+    EXPECT_FALSE(errorLabelShown());
+    EXPECT_NE(addressColour(), kRed);
+}
+
+// The same printer gone for good: the press says that nothing was sent, as for a printer
+// never reached.
+TEST_F(PrintButtonTest, PrinterGoneAfterEndingTheConnectionLeavesTheJobUnsentInWords)
+{
+    openWindowOnPrinter();
+    printer->stopListening();
+    printer->hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addressColour() == kRed; }, kTimeoutMs));
+
+    press("BevelButton1");
+    ASSERT_TRUE(waitUntilSaid(QStringLiteral("Nothing was sent: there is no connection to the "
+                                             "printer at 127.0.0.1.")))
+        << statuses.join('\n').toStdString();
+    EXPECT_TRUE(errorLabelShown());
+    EXPECT_EQ(printer->totalReceived(), 0);
+}
+
 TEST_F(PrintButtonTest, ChattyPrinterChangesNothingInTheWindow)
 {
     LoopbackPrinter::Behaviour chatty;

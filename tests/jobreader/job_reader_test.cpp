@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct DrawingCase
     std::string job;
     std::vector<std::string> drawings;
 };
+
+// Names the row in test listings, which would otherwise show its bytes.
+void PrintTo(const DrawingCase& row, std::ostream* out)
+{
+    *out << row.why;
+}
 
 const std::vector<DrawingCase> kDrawingCases = {
     {"text lines as the generator writes them: size, font and rotation stay in force",
@@ -88,6 +95,12 @@ struct FaultCase
     std::vector<std::pair<Offset, std::string>> warnings;
     std::vector<std::string> drawings;
 };
+
+// Names the row in test listings, which would otherwise show its bytes.
+void PrintTo(const FaultCase& row, std::ostream* out)
+{
+    *out << row.why;
+}
 
 const std::vector<FaultCase> kFaultCases = {
     {"unknown command",

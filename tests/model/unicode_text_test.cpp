@@ -92,4 +92,27 @@ TEST(UnicodeText, CountsUtf16UnitsByCharacterStarts)
     EXPECT_FALSE(isUtf8Continuation('\x7F'));
 }
 
+// Where a text stops being UTF-8, and how a message shows the bytes that are not text.
+TEST(UnicodeText, FindsAndShowsBytesThatAreNotText)
+{
+    const struct
+    {
+        std::string text;
+        std::size_t first_invalid;
+        std::string shown;
+    } cases[] = {
+        {"layout.ombrel", std::string::npos, "layout.ombrel"},
+        {"caf\xC3\xA9.ombrel", std::string::npos, "caf\xC3\xA9.ombrel"},
+        {"caf\xE9.ombrel", 3, "caf\\xe9.ombrel"}, // Latin-1, not UTF-8
+        {"\xFF\xFE", 0, "\\xff\\xfe"},
+        {"a\xC3", 1, "a\\xc3"},                 // cut short
+        {"\xED\xA0\x80", 0, "\\xed\\xa0\\x80"}, // a surrogate
+        {std::string("a\0b", 3), std::string::npos, std::string("a\0b", 3)},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(firstInvalidUtf8(cases[i].text), cases[i].first_invalid) << "row " << i;
+        EXPECT_EQ(escapeInvalidUtf8(cases[i].text), cases[i].shown) << "row " << i;
+    }
+}
+
 } // namespace

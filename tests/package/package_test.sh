@@ -89,6 +89,42 @@ cmp "$work/installed.job" "$work/built.job" ||
 diff -r "$work/installed-tickets" "$work/built-tickets" ||
     fail "the unpacked ombrel-cli's tickets differ from the build folder's"
 
+# The example layouts: lint finds nothing in them, and they make jobs.
+for example in "$root"/usr/share/doc/ombrel/examples/*.ombrel; do
+    findings=$("$installed_cli" lint "$example" --copies 100 2>&1) ||
+        fail "ombrel-cli lint $(basename "$example"): $findings"
+    "$installed_cli" job "$example" -o "$work/example.job" || fail "ombrel-cli job $(basename "$example")"
+done
+
+# The installed editor's first start, with a settings home of its own and no --printer,
+# dials this machine only. It runs in a network namespace of its own, so that nothing it
+# might dial leaves this machine, and strace records every address it dials; the port is
+# one where nothing listens.
+if unshare -rn true 2>/dev/null && command -v strace >/dev/null; then
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    mkdir -p "$work/config"
+    XDG_CONFIG_HOME=$work/config unshare -rn strace -f -qq -e trace=connect -o "$work/dials.log" \
+        timeout -s TERM 20 "$root/usr/bin/ombrel" --printer-port "$port" >"$work/editor.log" 2>&1 &
+    editor=$!
+    # The window dials at its opening step; a generous bound against a hang.
+    for _ in $(seq 200); do
+        grep -q "sin_port=htons($port)" "$work/dials.log" 2>/dev/null && break
+        kill -0 "$editor" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$editor" 2>/dev/null || true
+    wait "$editor" 2>/dev/null || true
+    dialled=$(grep -oE 'sin6?_addr[^)]*\)' "$work/dials.log" | sort -u || true)
+    echo "the installed editor's first start dialled: ${dialled:-nothing}"
+    grep -q "sin_port=htons($port), sin_addr=inet_addr(\"127.0.0.1\")" "$work/dials.log" ||
+        fail "the installed editor did not dial 127.0.0.1:$port at its first start"
+    if grep -E 'sin6?_addr' "$work/dials.log" | grep -vq 'inet_addr("127.0.0.1")'; then
+        fail "the installed editor dialled another address at its first start: $dialled"
+    fi
+else
+    echo "skipped: the editor's first start (needs unshare -rn and strace)"
+fi
+
 # The files desktops read.
 for entry in "$root"/usr/share/applications/*.desktop; do
     desktop-file-validate "$entry" || fail "desktop-file-validate: $(basename "$entry")"

@@ -98,6 +98,12 @@ void LoopbackPrinter::resume(qint64 bytes)
     read();
 }
 
+void LoopbackPrinter::hangUp()
+{
+    if (peer_)
+        peer_->close();
+}
+
 quint16 closedLoopbackPort()
 {
     QTcpServer server;

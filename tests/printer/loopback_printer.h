@@ -45,6 +45,11 @@ public:
     // Reads again after a pause; with `bytes` of 0 or more, pauses for good again once that
     // many more bytes have arrived.
     void resume(qint64 bytes = -1);
+    // Ends the current connection from this side, as a printer ends an idle client's to
+    // serve another; the next connection is accepted as usual.
+    void hangUp();
+    // Stops listening, so that a new connection is refused.
+    void stopListening() { server_.close(); }
     // True once the other side has closed or reset the current connection.
     bool connectionEnded() const { return connection_ended_; }
 

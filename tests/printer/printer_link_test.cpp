@@ -373,6 +373,103 @@ TEST(PrinterLink, CloseDuringAJobStopsItOnPurposeAndTheNextAttemptWorks)
     EXPECT_TRUE(QTest::qWaitFor([&] { return printer.connections() == 2; }, kTimeoutMs));
 }
 
+// A printer that ends the idle connection (to serve another client, say): the next job
+// waits while the link connects again and goes out whole; a printer that can no longer be
+// reached leaves it unsent, in words. A connection the user closed is not reopened by a job.
+TEST(PrinterLink, JobAfterThePrinterEndedTheIdleConnection)
+{
+    enum class After
+    {
+        PrinterListensAgain,
+        PrinterGone,
+        UserClosed,
+    };
+    const struct
+    {
+        const char* why;
+        After after;
+        JobOutcome::Result result;
+        int connections;  // the printer accepted this many in all; below 0 not counted
+        int reconnecting; // reconnecting() said this many times
+    } cases[] = {
+        {"the printer takes the new connection: one send delivers the job",
+         After::PrinterListensAgain, JobOutcome::Result::Delivered, 2, 1},
+        {"the printer is gone: the job is not sent and the outcome says so", After::PrinterGone,
+         JobOutcome::Result::NotConnected, 1, 1},
+        // The press starts a new attempt, which the printer may take at any time.
+        {"closed on this side: nothing waits, as before", After::UserClosed,
+         JobOutcome::Result::NotConnected, -1, 0},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << cases[i].why);
+        LoopbackPrinter printer;
+        PrinterLink link(QStringLiteral("127.0.0.1"), nullptr, printer.port());
+        link.openTcp(QString());
+        ASSERT_TRUE(waitUntilConnected(link));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer.connections() == 1; }, kTimeoutMs));
+        if (cases[i].after == After::UserClosed) {
+            link.flushAndClose();
+        } else {
+            if (cases[i].after == After::PrinterGone)
+                printer.stopListening();
+            printer.hangUp();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !link.isConnected(); }, kTimeoutMs));
+            EXPECT_EQ(link.lastErrorCode(), kConnectionLost);
+        }
+
+        std::vector<JobOutcome> outcomes;
+        int reconnecting = 0;
+        QObject::connect(&link, &PrintRoute::finished,
+                         [&](const JobOutcome& outcome) { outcomes.push_back(outcome); });
+        QObject::connect(&link, &PrinterLink::reconnecting, [&] { ++reconnecting; });
+        const model::PrintJob job = ticketJob(2, graphicBytes(5000));
+        link.send(job);
+        EXPECT_EQ(link.isSending(), cases[i].reconnecting > 0)
+            << "a job waiting for the connection counts as going out";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, kTimeoutMs));
+
+        EXPECT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].result, cases[i].result);
+        EXPECT_EQ(reconnecting, cases[i].reconnecting);
+        if (cases[i].connections >= 0) {
+            EXPECT_EQ(printer.connections(), cases[i].connections);
+        }
+        if (cases[i].result == JobOutcome::Result::Delivered) {
+            EXPECT_TRUE(printer.received() == bytesOf(job));
+        } else {
+            EXPECT_EQ(outcomes[0].message, QStringLiteral("can't connect to ethernet"));
+            EXPECT_EQ(printer.totalReceived(), 0);
+        }
+        EXPECT_FALSE(link.isSending());
+    }
+}
+
+// Connect IP while a job waits for the connection stops the job, and the outcome says that
+// none of it reached the printer.
+TEST(PrinterLink, ConnectIpStopsAJobWaitingForTheConnection)
+{
+    LoopbackPrinter printer;
+    PrinterLink link(QStringLiteral("127.0.0.1"), nullptr, printer.port());
+    link.openTcp(QString());
+    ASSERT_TRUE(waitUntilConnected(link));
+    printer.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link.isConnected(); }, kTimeoutMs));
+
+    std::vector<JobOutcome> outcomes;
+    QObject::connect(&link, &PrintRoute::finished,
+                     [&](const JobOutcome& outcome) { outcomes.push_back(outcome); });
+    link.send(ticketJob(1, graphicBytes(100)));
+    link.flushAndClose();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].result, JobOutcome::Result::Cut);
+    EXPECT_EQ(outcomes[0].bytes_sent, 0);
+    EXPECT_TRUE(outcomes[0].message.startsWith(
+        QStringLiteral("The job was stopped on purpose and the printer gets nothing more of "
+                       "it: none of its")))
+        << outcomes[0].message.toStdString();
+    EXPECT_FALSE(link.isSending());
+}
+
 TEST(PrinterLink, ReconnectUsesTheAddressTheSocketHolds)
 {
     LoopbackPrinter printer;

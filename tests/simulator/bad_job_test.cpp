@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace ombrel::simulator {
@@ -35,6 +36,12 @@ struct BadJob
     const char* warning;
     const char* decodes;
 };
+
+// Names the row in test listings, which would otherwise show its bytes.
+void PrintTo(const BadJob& row, std::ostream* out)
+{
+    *out << row.why;
+}
 
 const BadJob kBadJobs[] = {
     {"an unknown command", "<RC10,10><ZZ>text<p>", "unknown command <ZZ>", ""},

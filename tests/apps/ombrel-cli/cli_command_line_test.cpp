@@ -9,6 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +109,46 @@ TEST(CliCommandLine, AWrongCommandLineSaysWhatAndWhereToLook)
 
 // render prints the job that "job" writes on the printer simulator: one image per ticket,
 // the simulator's own, on the layout's ticket.
+// A file whose name is not UTF-8 text: the command says so, with the bytes shown, instead of
+// looking for a file of another name; an output of such a name is not written.
+TEST(CliCommandLine, ANameThatIsNotTextIsToldAsSuch)
+{
+    cli::test::Scratch scratch;
+    const QString layout = scratch.writeLayout("plain.ombrel", model::TicketLayout());
+    const QByteArray folder = QFile::encodeName(scratch.path(QString()));
+    const QByteArray odd = folder + "/caf\xE9.ombrel"; // a Latin-1 name
+    ASSERT_TRUE(QFile::copy(layout, scratch.path("copy.ombrel")));
+    ASSERT_EQ(::rename((folder + "/copy.ombrel").constData(), odd.constData()), 0);
+    const struct
+    {
+        QByteArray arguments; // after the program, as the shell passes them
+        const char* shown;
+    } cases[] = {
+        {"lint '" + odd + "'", "caf\\xe9.ombrel"},
+        {"job '" + QFile::encodeName(layout) + "' -o '" + odd + ".job'", "caf\\xe9.ombrel.job"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        // The name's bytes reach the program through a script: a QString would change them.
+        const QString script = scratch.path(QStringLiteral("run%1.sh").arg(i));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("exec \"$1\" " + cases[i].arguments + "\n");
+        file.close();
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {script, QStringLiteral(OMBREL_CLI)});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        const QByteArray err = shell.readAllStandardError();
+        EXPECT_EQ(shell.exitCode(), 2) << err.toStdString();
+        EXPECT_TRUE(err.contains(QByteArray(cases[i].shown) + "\" holds bytes that are not "
+                                                              "UTF-8 text"))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains("no such file")) << err.toStdString();
+    }
+    struct stat status = {};
+    EXPECT_NE(::stat((odd + ".job").constData(), &status), 0) << "no output was written";
+}
+
 TEST(CliCommandLine, RenderPrintsEveryTicketOnTheSimulator)
 {
     cli::test::Scratch scratch;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ombrel::printer_app {
 namespace {
 
@@ -45,6 +47,38 @@ TEST(TicketWindow, ShowsTheNewestTicketsFirstFittedWithTheirWarnings)
     const auto* warnings = newest->findChild<QLabel*>("warnings");
     EXPECT_TRUE(warnings->text().contains("byte 1: reason &lt;1&gt;"))
         << warnings->text().toStdString();
+}
+
+// Every job of one ticket numbers it 1; the window numbers the tickets in the order they
+// arrived and counts them in words.
+TEST(TicketWindow, NumbersTicketsInTheOrderReceivedAndCountsThemInWords)
+{
+    const struct
+    {
+        std::vector<std::uint64_t> job_numbers; // each ticket's number within its job
+        const char* newest_label;               // the newest ticket's label starts so
+        const char* status;                     // the status line holds this
+    } cases[] = {
+        {{1}, "<b>Ticket 1</b><br>", "1 ticket received"},
+        {{1, 1}, "<b>Ticket 2</b> (ticket 1 of its job)", "2 tickets received"},
+        {{1, 1, 1}, "<b>Ticket 3</b> (ticket 1 of its job)", "3 tickets received"},
+        {{1, 1, 2}, "<b>Ticket 3</b> (ticket 2 of its job)", "3 tickets received"},
+        {{1, 2, 3}, "<b>Ticket 3</b><br>", "3 tickets received"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        TicketWindow window(QStringLiteral("127.0.0.1:9100"));
+        for (const std::uint64_t number : cases[i].job_numbers)
+            window.addTicket(ticket(number, 0), QString());
+        const auto* newest = window.findChild<QWidget*>(
+            QStringLiteral("ticket-%1").arg(cases[i].job_numbers.size()));
+        ASSERT_NE(newest, nullptr);
+        const QString label = newest->findChild<QLabel*>("warnings")->text();
+        EXPECT_TRUE(label.startsWith(QString::fromUtf8(cases[i].newest_label)))
+            << label.toStdString();
+        const QString status = window.findChild<QLabel*>("status")->text();
+        EXPECT_TRUE(status.endsWith(QString::fromUtf8(cases[i].status))) << status.toStdString();
+    }
 }
 
 } // namespace
