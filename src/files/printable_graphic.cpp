@@ -76,7 +76,7 @@ GraphicVerdict judgeBmp(std::string_view bytes)
         return refused(GraphicFault::CutHeader, "the BMP file ends within its header (" +
                                                     std::to_string(bytes.size()) + " bytes)");
     if (readLittleEndian32(bytes, bmp::kInfoSizeOffset) < bmp::kInfoHeaderSize)
-        return refused(GraphicFault::Unsupported,
+        return refused(GraphicFault::NoPixels,
                        "the BMP file has a header of an old kind that states no picture size "
                        "here");
     const std::int64_t width =
