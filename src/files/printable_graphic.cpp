@@ -46,9 +46,13 @@ bool fitsThePrinter(std::int64_t width, std::int64_t height)
 
 std::string tooLarge(std::string_view format, std::int64_t width, std::int64_t height)
 {
-    return "the " + std::string(format) + " picture of " + sizeText(width, height) +
-           " is larger than the printer takes (" + std::to_string(kLargestGraphicSide) +
-           " pixels a side)";
+    const std::string picture =
+        "the " + std::string(format) + " picture of " + sizeText(width, height);
+    if (width > kLargestGraphicSide || height > kLargestGraphicSide)
+        return picture + " is larger than " + std::to_string(kLargestGraphicSide) +
+               " a side, the most the printer takes";
+    return picture + " holds more than " + std::to_string(kLargestGraphicArea) +
+           " pixels, the most the printer takes";
 }
 
 // The compressions a BMP may state: none, RLE8, RLE4, bit fields. Each but none holds one
