@@ -7,7 +7,7 @@
 #include "progress_line.h"
 #include "ticket_run.h"
 
-#include "files/picture_extent.h"
+#include "files/imported_picture_size.h"
 #include "preview/copy_folding_surface.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"

@@ -247,7 +247,7 @@ int main(int argc, char** argv)
         "listen",
         QStringLiteral("Serve jobs on ADDRESS (HOST:PORT, default %1), one connection after "
                        "another. Any address other than loopback must be given here.")
-            .arg(QLatin1String(printer_app::kDefaultListenAddress)),
+            .arg(printer_app::defaultListenAddress()),
         "ADDRESS");
     const QCommandLineOption out("out", "Write each ticket as DIR/ticket-NNNNNN.png.", "DIR");
     const QCommandLineOption once("once", "Stop after the first connection has ended.");
@@ -289,9 +289,8 @@ int main(int argc, char** argv)
     options.once = parser.isSet(once);
     options.window = parser.isSet(window);
     options.listen_given = parser.isSet(listenOption);
-    if (!printer_app::parseListenAddress(options.listen_given
-                                             ? parser.value(listenOption)
-                                             : QLatin1String(printer_app::kDefaultListenAddress),
+    if (!printer_app::parseListenAddress(options.listen_given ? parser.value(listenOption)
+                                                              : printer_app::defaultListenAddress(),
                                          options.listen, error))
         return usageError(QStringLiteral("--listen: %1").arg(error));
 

@@ -1,6 +1,6 @@
 #include "graphic_data.h"
 
-#include "model/keyword.h"
+#include "model/font_table.h"
 
 #include <limits>
 #include <string>
@@ -16,9 +16,12 @@ constexpr std::string_view kPcxHeader = "<pcx><G";
 
 std::optional<GraphicFormat> graphicFormatOf(std::string_view font)
 {
-    if (model::equalsIgnoreCase(font, "BMP"))
+    const model::FontEntry* entry = model::findFont(font);
+    if (entry == nullptr)
+        return std::nullopt;
+    if (entry->id == model::FontId::Bmp)
         return GraphicFormat::Bmp;
-    if (model::equalsIgnoreCase(font, "PCX"))
+    if (entry->id == model::FontId::Pcx)
         return GraphicFormat::Pcx;
     return std::nullopt;
 }
@@ -53,6 +56,17 @@ std::optional<std::size_t> announcedGraphicSize(std::string_view bytes)
     if (length > largest - headerSize)
         return std::nullopt;
     return headerSize + length;
+}
+
+std::optional<GraphicFile> graphicFileOf(std::string_view graphicData)
+{
+    const std::optional<std::size_t> size = announcedGraphicSize(graphicData);
+    if (!size || *size > graphicData.size())
+        return std::nullopt;
+    const std::size_t fileStart = graphicData.find('>', kBmpHeader.size()) + 1;
+    return GraphicFile{graphicData.starts_with(kBmpHeader) ? GraphicFormat::Bmp
+                                                           : GraphicFormat::Pcx,
+                       graphicData.substr(fileStart, *size - fileStart)};
 }
 
 } // namespace ombrel::files

@@ -15,7 +15,8 @@ enum class GraphicFormat
     Pcx,
 };
 
-// "BMP" or "PCX" in any letter case; none for every other font text ("JPG" included).
+// The format of the font table's BMP and PCX entries (any letter case); none for every other
+// font text ("JPG" included).
 std::optional<GraphicFormat> graphicFormatOf(std::string_view font);
 
 // A row's graphic data: the download header "<bmp><G" or "<pcx><G", the file's length in
@@ -26,5 +27,16 @@ model::SharedBytes makeGraphicData(GraphicFormat format, std::string_view fileBy
 // that header plus n, the size of the whole graphic data it announces (which may run past
 // the end of bytes). None when no complete header is there or n is too large to be a size.
 std::optional<std::size_t> announcedGraphicSize(std::string_view bytes);
+
+// The file a row's graphic data announces and the format its header names.
+struct GraphicFile
+{
+    GraphicFormat format = GraphicFormat::Bmp;
+    std::string_view bytes;
+};
+
+// None when the data has no complete download header or holds fewer bytes than it
+// announces; bytes after the announced file are not part of it.
+std::optional<GraphicFile> graphicFileOf(std::string_view graphicData);
 
 } // namespace ombrel::files

@@ -2,7 +2,7 @@
 
 #include "barcode_data.h"
 
-#include "files/picture_extent.h"
+#include "files/printable_graphic.h"
 #include "generator/field_text.h"
 #include "generator/generation_pass.h"
 #include "merge/text_template.h"
@@ -55,6 +55,27 @@ std::string fileKind(std::string_view graphicData, bool bmpRow)
         return bmpRow ? "the file looks like a PCX picture"
                       : "its PCX header is damaged or names no pixels";
     return "the file is no BMP or PCX picture";
+}
+
+// Why a graphic prints nothing: which file it is when it is no picture of the row's format
+// or its header names no pixels, otherwise the printer's own reason.
+std::string unreadableReason(const files::GraphicVerdict& verdict, const model::SharedBytes& data,
+                             bool bmpRow)
+{
+    switch (verdict.fault) {
+    case files::GraphicFault::EmptyFile:
+    case files::GraphicFault::CutDownload:
+    case files::GraphicFault::OtherFormat:
+    case files::GraphicFault::CutHeader:
+    case files::GraphicFault::NoPixels:
+        return fileKind(data.view(), bmpRow);
+    case files::GraphicFault::None:
+    case files::GraphicFault::Unsupported:
+    case files::GraphicFault::TooLarge:
+    case files::GraphicFault::CutData:
+        break;
+    }
+    return verdict.problem;
 }
 
 // "on ticket 3" for a copy after the first; the tickets count from 1.
@@ -117,24 +138,25 @@ private:
                                           "reaches the printer");
             return;
         }
-        const std::optional<files::PictureExtent> extent = files::pictureExtent(data.view());
-        if (!extent || extent->width == 0 || extent->height == 0) {
+        const files::GraphicVerdict verdict = files::judgeGraphicData(data.view());
+        if (!verdict.printable()) {
             const bool bmp = !data.view().starts_with("<pcx>");
             add(Rule::UnreadableGraphic,
                 std::string("its graphic is not a ") + (bmp ? "BMP" : "PCX") +
-                    " picture the printer can read (" + fileKind(data.view(), bmp) +
+                    " picture the printer can read (" + unreadableReason(verdict, data, bmp) +
                     "): nothing of it prints");
             return;
         }
+        const files::PictureExtent& extent = verdict.extent;
         if (!startsInside)
             return;
-        const std::int64_t lastRow = row_.row + extent->height - 1;
-        const std::int64_t lastColumn = row_.column + extent->width - 1;
+        const std::int64_t lastRow = row_.row + extent.height - 1;
+        const std::int64_t lastColumn = row_.column + extent.width - 1;
         if (lastRow <= limits_.row && lastColumn <= limits_.column)
             return;
         add(Rule::GraphicOffTicket,
-            "its graphic, " + std::to_string(extent->width) + " by " +
-                std::to_string(extent->height) + " dots, runs off the ticket: it reaches row " +
+            "its graphic, " + std::to_string(extent.width) + " by " +
+                std::to_string(extent.height) + " dots, runs off the ticket: it reaches row " +
                 "position " + std::to_string(lastRow) + " and column position " +
                 std::to_string(lastColumn) + ", but " + reachText(layout_, limits_));
     }

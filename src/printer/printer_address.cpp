@@ -1,5 +1,7 @@
 #include "printer_address.h"
 
+#include "model/host_port.h"
+
 namespace ombrel::printer {
 
 namespace {
@@ -14,15 +16,6 @@ QString badPort(const QString& port)
     return QStringLiteral("the port \"%1\" is not a number from 1 to 65535").arg(port);
 }
 
-std::optional<quint16> portOf(const QString& text)
-{
-    bool ok = false;
-    const uint port = text.toUInt(&ok, 10);
-    if (!ok || port == 0 || port > 65535 || !text.front().isDigit())
-        return std::nullopt;
-    return static_cast<quint16>(port);
-}
-
 } // namespace
 
 QString PrinterAddress::text() const
@@ -33,38 +26,29 @@ QString PrinterAddress::text() const
 
 PrinterAddressReading readPrinterAddress(const QString& text, quint16 defaultPort)
 {
-    PrinterAddress address{text, defaultPort};
-    QString port;
-    bool has_port = false;
-    if (text.startsWith('[')) {
-        const qsizetype close = text.indexOf(']');
-        if (close < 0)
-            return refused(QStringLiteral("the \"[\" before an IPv6 address has no \"]\""));
-        address.host = text.mid(1, close - 1);
-        const QString rest = text.mid(close + 1);
-        if (!rest.isEmpty()) {
-            if (!rest.startsWith(':'))
-                return refused(QStringLiteral("after \"]\" only \":\" and a port may follow"));
-            port = rest.mid(1);
-            has_port = true;
-        }
-    } else if (text.count(':') == 1) {
-        const qsizetype colon = text.indexOf(':');
-        address.host = text.left(colon);
-        port = text.mid(colon + 1);
-        has_port = true;
+    const model::HostPortSplit split = model::splitHostPort(text.toStdString());
+    switch (split.fault) {
+    case model::HostPortFault::UnclosedBracket:
+        return refused(QStringLiteral("the \"[\" before an IPv6 address has no \"]\""));
+    case model::HostPortFault::JunkAfterBracket:
+        return refused(QStringLiteral("after \"]\" only \":\" and a port may follow"));
+    case model::HostPortFault::None:
+        break;
     }
-    // More than one colon without brackets: an IPv6 address on the default port.
+    PrinterAddress address{QString::fromStdString(split.parts.host), defaultPort};
     if (address.host.isEmpty())
         return refused(text.isEmpty() ? QStringLiteral("the address is empty")
                                       : QStringLiteral("the address names no host"));
     if (address.host.contains(QChar(' ')))
         return refused(QStringLiteral("the host \"%1\" contains a blank").arg(address.host));
-    if (has_port) {
-        const std::optional<quint16> number = port.isEmpty() ? std::nullopt : portOf(port);
+    if (split.parts.port) {
+        const QString port = QString::fromStdString(*split.parts.port);
+        if (port.isEmpty())
+            return refused(QStringLiteral("the \":\" is followed by no port"));
+        const std::optional<std::uint16_t> number =
+            model::readPort(*split.parts.port, model::kPrinterLinkPorts);
         if (!number)
-            return refused(port.isEmpty() ? QStringLiteral("the \":\" is followed by no port")
-                                          : badPort(port));
+            return refused(badPort(port));
         address.port = *number;
     }
     return {address, {}};

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QtGlobal>
+#include "model/host_port.h"
 
 namespace ombrel::printer {
 
 // Printers take their jobs on this port.
-inline constexpr quint16 kPrinterPort = 9100;
+using model::kPrinterPort;
 
 } // namespace ombrel::printer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/printable_graphic.h"
+
 #include <QImage>
 
 #include <string>
@@ -7,9 +9,9 @@
 
 namespace ombrel::simulator {
 
-// The largest picture a graphic may be, in pixels a side and in all.
-inline constexpr int kLargestGraphicSide = 16384;
-inline constexpr qint64 kLargestGraphicArea = qint64{32} << 20;
+// The largest picture a graphic may be, in pixels a side and in all: the printer's limits.
+inline constexpr int kLargestGraphicSide = static_cast<int>(files::kLargestGraphicSide);
+inline constexpr qint64 kLargestGraphicArea = files::kLargestGraphicArea;
 
 struct DecodedPicture
 {

@@ -1,9 +1,12 @@
+#include "files/imported_picture_size.h"
 #include "files/one_bit_bmp.h"
 #include "files/printable_graphic.h"
+#include "graphic_fixtures.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -66,6 +69,25 @@ TEST(PrintableGraphic, APrintableFileIsTakenAndAnyOtherIsSaidWhy)
          "states 3 bits a pixel"},
         {"a PCX whose corners are swapped", GraphicFormat::Pcx,
          patched(pcx, 4, std::string("\xFF\x00", 2)), "far corner lies before its near one"},
+        {"a BMP of two planes", GraphicFormat::Bmp, patched(bmp, 26, "\x02"), "states 2 planes"},
+        {"a BMP compressed as RLE8 at 4 bits", GraphicFormat::Bmp, patched(bmp, 30, "\x01"),
+         "compressed in a way (1) that does not hold 4 bits a pixel"},
+        {"a BMP of the old header kind", GraphicFormat::Bmp, patched(bmp, 14, "\x0C"),
+         "a header of an old kind"},
+        {"a BMP wider than the printer takes", GraphicFormat::Bmp,
+         patched(bmp, 18, std::string("\x01\x40\x00\x00", 4)),
+         "16385 by 50 pixels is larger than 16384 a side, the most the printer takes"},
+        {"a BMP of more pixels than the printer takes", GraphicFormat::Bmp,
+         patched(patched(bmp, 18, std::string("\x00\x40\x00\x00", 4)), 22,
+                 std::string("\x01\x08\x00\x00", 4)),
+         "16384 by 2049 pixels holds more than 33554432 pixels"},
+        {"a PCX of 8 bits in 2 planes", GraphicFormat::Pcx, patched(pcx, 65, "\x02"),
+         "8 bits in 2 planes, a layout the printer does not read"},
+        {"a PCX whose lines are too short", GraphicFormat::Pcx,
+         patched(pcx, 66, std::string("\x01\x00", 2)),
+         "lines of 1 bytes, which do not fit a picture 100 pixels wide"},
+        {"a PCX cut within its first line", GraphicFormat::Pcx, pcx.substr(0, 129),
+         "ends before the first line of its picture"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -93,6 +115,46 @@ TEST(OneBitBmp, RowsGoFromTheBottomPaddedToFourBytes)
     EXPECT_EQ(file.substr(38, 4), std::string("\xE8\x2E\x00\x00", 4));
     EXPECT_EQ(file.substr(54, 8), std::string("\xFF\xFF\xFF\x00\x00\x00\x00\x00", 8));
     EXPECT_EQ(file.substr(62), std::string("\x80\x00\x00\x00\xFF\x00\x00\x00", 8));
+}
+
+// The dots a printable graphic covers, read from a row's graphic data: a top-down bitmap by
+// its height's magnitude, a PCX from Xmin to Xmax inclusive.
+TEST(PrintableGraphic, AGraphicCoversThePixelsOfItsPicture)
+{
+    const auto bmp = [](std::int32_t width, std::int32_t height) {
+        const std::string file = testsupport::BmpFixture{.width = width, .height = height}.bytes();
+        return files::makeGraphicData(GraphicFormat::Bmp, file).bytes();
+    };
+    std::string pcxFile = testsupport::pcxFixture(100, 50);
+    pcxFile[4] = 10;  // Xmin
+    pcxFile[8] = 109; // Xmax
+    const std::string pcx = files::makeGraphicData(GraphicFormat::Pcx, pcxFile).bytes();
+    const struct
+    {
+        const char* why;
+        std::string data;
+        std::optional<files::PictureExtent> extent; // none: nothing prints
+    } cases[] = {
+        {"a BMP strip", bmp(400, 3), files::PictureExtent{400, 3}},
+        {"a top-down BMP", bmp(100, -50), files::PictureExtent{100, 50}},
+        {"a PCX whose Xmin is not 0", pcx, files::PictureExtent{100, 50}},
+        {"no data", "", std::nullopt},
+        {"no picture header", "<bmp><G4>BMxx", std::nullopt},
+        {"a download cut short", bmp(1, 1).substr(0, 30), std::nullopt},
+        {"a download shorter than it announces", "<bmp><G900>BM", std::nullopt},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << c.why);
+        const files::GraphicVerdict verdict = files::judgeGraphicData(c.data);
+        EXPECT_EQ(verdict.printable(), c.extent.has_value()) << verdict.problem;
+        if (c.extent)
+            EXPECT_EQ(verdict.extent, *c.extent);
+        else
+            EXPECT_FALSE(verdict.problem.empty());
+    }
+    EXPECT_EQ(files::importedPictureSize(bmp(100, -50))->height, 4294967246)
+        << "as the import reads it";
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "lint/barcode_data.h"
 #include "lint/layout_lint.h"
 
-#include "files/graphic_data.h"
-#include "files/picture_extent.h"
 #include "model/demonstration_ticket.h"
 #include "model/font_table.h"
 
@@ -88,36 +86,6 @@ TEST(LayoutLint, FindingsAreDataWithTheirRowAndRule)
     EXPECT_EQ(findings[2].row, 7);
     EXPECT_EQ(findings[2].rule, lint::Rule::OutsideTicket);
     EXPECT_EQ(lint::findingText(findings[2]).substr(0, 7), "row 8: ");
-}
-
-TEST(PictureExtent, ReadsTheDotsAGraphicCovers)
-{
-    const auto bmp = [](std::int32_t width, std::int32_t height) {
-        std::string file(54, '\0');
-        file[0] = 'B';
-        file[1] = 'M';
-        for (int i = 0; i < 4; ++i) {
-            file[18 + i] = static_cast<char>(static_cast<std::uint32_t>(width) >> (8 * i));
-            file[22 + i] = static_cast<char>(static_cast<std::uint32_t>(height) >> (8 * i));
-        }
-        return files::makeGraphicData(files::GraphicFormat::Bmp, file).bytes();
-    };
-    std::string pcxFile(128, '\0');
-    pcxFile[0] = '\x0A';
-    pcxFile[4] = 10;  // Xmin
-    pcxFile[8] = 109; // Xmax
-    pcxFile[10] = 49; // Ymax
-    const std::string pcx = files::makeGraphicData(files::GraphicFormat::Pcx, pcxFile).bytes();
-
-    using Extent = files::PictureExtent;
-    EXPECT_EQ(files::pictureExtent(bmp(400, 3)), (Extent{400, 3}));
-    EXPECT_EQ(files::pictureExtent(bmp(100, -50)), (Extent{100, 50})) << "top-down";
-    EXPECT_EQ(files::pictureExtent(pcx), (Extent{100, 50}));
-    EXPECT_EQ(files::pictureExtent(""), std::nullopt);
-    EXPECT_EQ(files::pictureExtent("<bmp><G4>BMxx"), std::nullopt) << "no picture header";
-    EXPECT_EQ(files::pictureExtent(bmp(1, 1).substr(0, 30)), std::nullopt) << "cut short";
-    EXPECT_EQ(files::importedPictureSize(bmp(100, -50))->height, 4294967246)
-        << "as the import reads it";
 }
 
 } // namespace

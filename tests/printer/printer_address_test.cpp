@@ -26,6 +26,10 @@ TEST(PrinterAddress, TakesAnAddressWithOrWithoutItsPort)
         {"127.0.0.1:0", "", 0, "\"0\" is not a number from 1 to 65535"},
         {"127.0.0.1:65536", "", 0, "\"65536\" is not a number from 1 to 65535"},
         {"127.0.0.1:+80", "", 0, "\"+80\" is not a number"},
+        {"127.0.0.1: 80", "", 0, "\" 80\" is not a number"},
+        {"127.0.0.1:80 ", "127.0.0.1", 80, ""}, // blanks after the port are let by
+        {"127.0.0.1:080", "127.0.0.1", 80, ""},
+        {"127.0.0.1:99999999999", "", 0, "\"99999999999\" is not a number from 1 to 65535"},
         {"127.0.0.1:91OO", "", 0, "\"91OO\" is not a number"},
         {":9100", "", 0, "names no host"},
         {"[::1", "", 0, "has no \"]\""},

@@ -33,11 +33,17 @@ model::TicketLayout cleanLayout()
 }
 
 // A picture of the given size as a row's graphic data.
+// A white 1-bit BMP the printer prints: a 40-byte info header, two colours, the rows.
 model::SharedBytes bmpOf(std::uint32_t width, std::uint32_t height)
 {
-    std::string file(54, '\0');
+    const std::uint32_t stride = (width + 31) / 32 * 4;
+    std::string file(62 + std::size_t{stride} * height, '\0');
     file[0] = 'B';
     file[1] = 'M';
+    file[10] = 62; // where the rows start
+    file[14] = 40; // the info header's size
+    file[26] = 1;  // planes
+    file[28] = 1;  // bits a pixel
     for (int i = 0; i < 4; ++i) {
         file[18 + i] = static_cast<char>(width >> (8 * i));
         file[22 + i] = static_cast<char>(height >> (8 * i));
