@@ -5,6 +5,7 @@
 
 #include "csv/csv_dialect.h"
 #include "generator/generation_pass.h"
+#include "generator/job_moment.h"
 #include "merge/merge_run.h"
 #include "model/ticket_layout.h"
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,11 @@ struct TicketOptions
     // Values that would change the job are said by valueProblems() record by record (lint)
     // instead of stopping the run.
     bool values_are_findings = false;
+    // --serial-start and --serial-step, in place of the layout's own.
+    std::optional<std::int64_t> serial_start;
+    std::optional<std::int64_t> serial_step;
+    // When the job is made, for ${date} and ${time}.
+    generator::JobMoment moment;
 };
 
 // The value of a copies option: a whole number from 1 to the most copies a pass builds.
@@ -65,6 +72,8 @@ private:
     QCommandLineOption no_header_;
     QCommandLineOption records_;
     QCommandLineOption allow_commands_;
+    QCommandLineOption serial_start_;
+    QCommandLineOption serial_step_;
 };
 
 // The tickets of one run, one generation pass at a time: the layout with its copies in one
@@ -103,6 +112,13 @@ public:
     std::int64_t recordLine() const;
     const QString& dataName() const { return options_.data; }
 
+    // The serial numbering of the run's first ticket: the layout's, or as the command line
+    // set it.
+    const model::SerialNumbering& serial() const { return layout_.serial; }
+    // "DATA:1: column serial: ..." for every column of the data that has a name of the
+    // system's placeholders, whose values are never merged.
+    const std::vector<QString>& nameClashes() const { return name_clashes_; }
+
     // The passes and tickets of the whole run, and the passes begun so far.
     std::int64_t passCount() const { return pass_count_; }
     std::int64_t ticketCount() const { return ticket_count_; }
@@ -125,6 +141,7 @@ private:
     model::TicketLayout layout_;
     TicketOptions options_;
     std::unique_ptr<Data> merge_;
+    std::vector<QString> name_clashes_;
     std::int64_t pass_count_ = 1;
     std::int64_t ticket_count_ = 0;
     std::int64_t passes_begun_ = 0;
