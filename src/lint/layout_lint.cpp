@@ -10,6 +10,7 @@
 #include "model/numeric_value.h"
 #include "model/slider_limits.h"
 #include "model/system_placeholder.h"
+#include "model/unicode_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -148,6 +149,7 @@ public:
         if (kind_ != FieldKind::Graphics) {
             checkSystemPlaceholders();
             checkIncrementText();
+            checkCharacters();
         }
         if (merge::TextTemplate(row_.msg).hasPlaceholders())
             return;
@@ -233,6 +235,24 @@ private:
                     "}, which prints as it stands: " + std::string(problem));
             return;
         }
+    }
+
+    // The window drops what a resident font cannot print as it is typed; a text merged from
+    // data, or saved by other means, is said in the same words.
+    void checkCharacters()
+    {
+        if (font_ == nullptr || !font_->drops_non_ascii)
+            return;
+        const std::string& text = row_.msg;
+        const auto above = std::find_if(
+            text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (above == text.end())
+            return;
+        const auto at = static_cast<std::size_t>(above - text.begin());
+        add(Rule::UnprintableCharacter,
+            "the text " + quoted(text) + " holds " +
+                quoted(text.substr(at, model::decodeUtf8At(text, at).length)) + ", and font " +
+                row_.font + " prints no character above code 127");
     }
 
     // From its second copy on, and in the text it keeps once tickets went out, a row with an

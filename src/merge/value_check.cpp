@@ -62,19 +62,6 @@ std::optional<std::string> ValueCheck::problem(std::string_view value, bool ends
                    std::string(name) + " code cannot carry; it takes " +
                    std::string(model::carriedCharacters(code.carries));
     }
-    if (font != nullptr && font->drops_non_ascii) {
-        // The rule of typed text: a resident font's row drops what it cannot print.
-        const auto above = std::find_if(value.begin(), value.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x80;
-        });
-        if (above != value.end()) {
-            const auto at = static_cast<std::size_t>(above - value.begin());
-            return "the value " + quoted(value) + " would not print as it reads in row " +
-                   std::to_string(index_ + 1) + ": it holds " +
-                   quoted(value.substr(at, model::decodeUtf8At(value, at).length)) + ", and font " +
-                   std::string(font->name) + " prints no character above code 127";
-        }
-    }
     if (ends_text && value.ends_with('~'))
         return said() + ": it ends the row's text in \"~\", which makes the text a counter that "
                         "prints a number instead";

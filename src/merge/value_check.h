@@ -17,8 +17,6 @@ namespace ombrel::merge {
 //   "^" of code 128, "*" of code 39, ":" of I25), after which the printer reads commands;
 // - in a barcode row, characters its symbology cannot carry, as the font table says (digits
 //   only for I25, UPC and EAN13);
-// - in a resident font's row (F2 to F12), a character above code 127, which the font cannot
-//   print and the window drops when it is typed;
 // - a "~" that ends the filled text (`ends_text`), which makes the row a copy counter that
 //   prints a number instead of the text.
 // A graphic row prints no text: nothing is refused there.

@@ -123,4 +123,32 @@ TEST(NumberingLint, SerialsAreCheckedAsTheyPrint)
     }
 }
 
+// The window drops a character above code 127 typed into a row of F2 to F12; the same
+// character in a text merged from data or saved by other means is a finding in its words.
+TEST(NumberingLint, CharactersAResidentFontCannotPrintAreSaid)
+{
+    const struct
+    {
+        const char* font;
+        const char* msg;
+        const char* said; // none: no finding
+    } cases[] = {
+        {"F3", "Zo\xC3\xAB",
+         "row 5: the text \"Zo\xC3\xAB\" holds \"\xC3\xAB\", and font F3 prints no character "
+         "above code 127"},
+        {"F12", "caf\xC3\xA9 \xE2\x82\xAC",
+         "row 5: the text \"caf\xC3\xA9 \xE2\x82\xAC\" holds \"\xC3\xA9\", and font F12 prints "
+         "no character above code 127"},
+        {"F3", "Zoe", nullptr},
+        {"F13", "Zo\xC3\xAB", nullptr},  // a resident font that prints them
+        {"RTF1", "Zo\xC3\xAB", nullptr}, // a scalable font
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(findingTexts(rowFive(c.font, c.msg, "")),
+                  c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+            << i;
+    }
+}
+
 } // namespace

@@ -244,12 +244,6 @@ TEST(MergeRun, AValueThatWouldChangeTheJobIsRefusedWhereItLands)
         {"code128", "AB-12*x", ""},
         {"F2", "~ a tilde inside ~ is text", ""},
         {"BMP", "<p>", ""},
-        // The rule of typed text: a resident font's row prints no character above code 127.
-        {"F3", "Zo\xC3\xAB",
-         "it holds \"\xC3\xAB\", and font F3 prints no character above code 127"},
-        {"F12", "caf\xC3\xA9!", "font F12 prints no character"},
-        {"RTF1", "Zo\xC3\xAB", ""},
-        {"F13", "Zo\xC3\xAB", ""},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];

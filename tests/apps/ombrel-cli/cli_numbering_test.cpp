@@ -218,6 +218,16 @@ TEST(CliNumbering, AColumnNamedSerialIsSaid)
     const auto lint = runCli({"lint", file, "--data", data});
     EXPECT_EQ(lint.exit_code, 1);
     EXPECT_TRUE(QString::fromUtf8(lint.out).startsWith(said)) << lint.out.toStdString();
+
+    // A merged value that a resident font cannot print: a finding of lint --data in the
+    // window's words; the job goes out as before.
+    const QString accented = scratch.write("accented.csv", QByteArray("name\nAda\nZo\xC3\xAB\n"));
+    const auto accentedLint = runCli({"lint", file, "--data", accented});
+    EXPECT_EQ(accentedLint.exit_code, 1);
+    EXPECT_EQ(QString::fromUtf8(accentedLint.out),
+              accented + ":3: row 3: the text \"Zo\u00EB\" holds \"\u00EB\", and font F2 prints "
+                         "no character above code 127\n");
+    EXPECT_EQ(runCli({"job", file, "--data", accented}).exit_code, 0);
 }
 
 } // namespace
