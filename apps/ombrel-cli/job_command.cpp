@@ -2,11 +2,14 @@
 
 #include "commands.h"
 #include "job_output.h"
+#include "kept_serial.h"
 #include "layout_input.h"
 #include "progress_line.h"
 #include "ticket_run.h"
 
 #include <QCommandLineOption>
+
+#include <optional>
 
 namespace ombrel::cli {
 
@@ -48,8 +51,14 @@ int runJobCommand(const QStringList& arguments)
         "Writes the visible command text instead, as the window's command pane holds it before "
         "it breaks it into paragraphs: every line of every ticket but the graphics, without "
         "\"<p>\".");
+    const QCommandLineOption saveSerial(
+        "save-serial", "Once the whole job is written, writes the serial's next number back "
+                       "into LAYOUT: the first ticket's number plus the step for each ticket. "
+                       "The file is locked for the whole run, so that runs of the same layout "
+                       "take turns and never print the same number.");
     commandLine.addOption(output);
     commandLine.addOption(commandText);
+    commandLine.addOption(saveSerial);
     const TicketOptionSet ticketOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
         return *done;
@@ -59,12 +68,18 @@ int runJobCommand(const QStringList& arguments)
         if (commandLine.isSet(output) && commandLine.value(output).isEmpty())
             throw commandLine.usageError(
                 QStringLiteral("-o names no file; leave it out for standard output"));
-        const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
+        const QString path = commandLine.positional()[0];
+        std::optional<KeptSerial> kept;
+        if (commandLine.isSet(saveSerial))
+            kept.emplace(keptLayoutFile(commandLine, path));
+        const model::TicketLayout layout = kept ? keptLayout(*kept, path) : readLayout(path);
         TicketRun run(layout, options);
         const OutputGuard guard(commandLine.positional()[0], options);
         JobOutput out(commandLine.value(output), guard);
         ProgressLine progress("ombrel-cli job");
         writeJob(run, out, commandLine.isSet(commandText), progress);
+        if (kept)
+            kept->save(layout, run.serial().nextAfter(run.ticketCount()));
         return kSuccess;
     } catch (const CliError& error) {
         return commandLine.report(error);

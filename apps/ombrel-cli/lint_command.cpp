@@ -24,7 +24,12 @@ constexpr const char* kChecks =
     "  - a BMP or PCX row with no imported graphic, or a graphic that runs off the ticket;\n"
     "  - a \"~\" counter whose later copies print more characters than the first (with\n"
     "    --copies), or whose text is more than the whole number it prints (\"0042~\" prints\n"
-    "    42, \"No. 7~\" prints 0).\n"
+    "    42, \"No. 7~\" prints 0);\n"
+    "  - an increment whose number drops the text's words or zeros (\"No. 000101\" prints 1\n"
+    "    on the second ticket), with the ${serial} text that keeps them;\n"
+    "  - a ${serial:N} or ${date:PATTERN} that is not well-formed and prints as it stands;\n"
+    "  - a character above code 127 in a row of F2 to F12, which the font cannot print (the\n"
+    "    window drops it when it is typed; merged from data it would print wrong).\n"
     "Barcode data of counters is checked copy by copy. Rows are counted from 1, as the\n"
     "window's labels count them; tickets too.\n"
     "A text that takes a value from a merge's data (${NAME}) is checked only with --data:\n"
@@ -40,6 +45,10 @@ bool lintMerge(const model::TicketLayout& layout, const TicketOptions& options)
     TicketRun run(layout, options);
     lint::MergeLint lint(layout);
     bool found = false;
+    for (const QString& clash : run.nameClashes()) {
+        printOut(clash + QLatin1Char('\n'));
+        found = true;
+    }
     while (run.next()) {
         QString report;
         for (const QString& problem : run.valueProblems())
@@ -82,9 +91,9 @@ int runLintCommand(const QStringList& arguments)
             options.values_are_findings = true;
             return lintMerge(layout, options) ? kFindings : kSuccess;
         }
-        if (options.copies_given)
-            layout.copies = std::to_string(options.copies);
-        const std::vector<lint::Finding> findings = lint::lintLayout(layout);
+        // The layout as a run prints it: its copies, serial and date.
+        const TicketRun run(layout, options);
+        const std::vector<lint::Finding> findings = lint::lintLayout(run.layout());
         QString report;
         for (const lint::Finding& finding : findings)
             report +=

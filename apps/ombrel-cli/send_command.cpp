@@ -3,6 +3,7 @@
 // CUPS print queue, through the window's print-queue route.
 
 #include "commands.h"
+#include "kept_serial.h"
 #include "layout_input.h"
 #include "progress_line.h"
 #include "send_session.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <variant>
 
 namespace ombrel::cli {
@@ -111,8 +113,9 @@ std::optional<CliError> connectPrinter(printer::PrinterLink& link,
     return failure;
 }
 
+// `ticketsLeft` gets the whole tickets that left for the printer.
 std::optional<CliError> sendToPrinter(const printer::PrinterAddress& printer, int timeout_ms,
-                                      TicketRun& run)
+                                      TicketRun& run, std::int64_t& ticketsLeft)
 {
     printer::PrinterLink link(printer.host, nullptr, printer.port);
     link.setStallTime(timeout_ms);
@@ -122,6 +125,7 @@ std::optional<CliError> sendToPrinter(const printer::PrinterAddress& printer, in
         link, [&link] { link.stopSending(printer::PrintJobWriter::Ending::Stalled); }, run,
         printer.text());
     std::optional<CliError> failure = session.send();
+    ticketsLeft = session.ticketsLeft();
     link.flushAndClose();
     return failure;
 }
@@ -260,6 +264,19 @@ std::optional<CliError> sendToQueue(const printer::PrintQueueSettings& settings,
     return std::nullopt;
 }
 
+// Writes the next number back; a failure to save it is said after the send's own failure.
+void saveSerial(KeptSerial& kept, const model::TicketLayout& layout, const TicketRun& run,
+                std::int64_t ticketsLeft, const std::optional<CliError>& sendFailure)
+{
+    try {
+        kept.save(layout, run.serial().nextAfter(ticketsLeft));
+    } catch (CliError& error) {
+        if (sendFailure)
+            error.message = sendFailure->message + QLatin1Char('\n') + error.message;
+        throw;
+    }
+}
+
 } // namespace
 
 int runSendCommand(const QStringList& arguments)
@@ -298,6 +315,14 @@ int runSendCommand(const QStringList& arguments)
     commandLine.addOption(waitOption);
     commandLine.addOption(jobPerRecordOption);
     commandLine.addOption(timeoutOption);
+    const QCommandLineOption saveSerialOption(
+        "save-serial",
+        "Once the job is delivered, or has stopped part-way, writes the serial's next number "
+        "back into LAYOUT: the first ticket's number plus the step for every whole ticket that "
+        "left for the printer (for a queue that failed, for every ticket of the run). The "
+        "file is locked for the whole run, so that runs of the same layout take turns and "
+        "never print the same number.");
+    commandLine.addOption(saveSerialOption);
     const TicketOptionSet ticketOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
         return *done;
@@ -341,16 +366,21 @@ int runSendCommand(const QStringList& arguments)
         }
         const TicketOptions options = ticketOptions.read();
 
-        const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
+        const QString path = commandLine.positional()[0];
+        std::optional<KeptSerial> kept;
+        if (commandLine.isSet(saveSerialOption))
+            kept.emplace(keptLayoutFile(commandLine, path));
+        const model::TicketLayout layout = kept ? keptLayout(*kept, path) : readLayout(path);
         TicketRun run(layout, options);
         int argc = 1;
         char name[] = "ombrel-cli";
         char* argv[] = {name, nullptr};
         keepToolkitQuiet();
         const QCoreApplication eventLoop(argc, argv);
+        std::int64_t ticketsLeft = -1; // -1: not known
         const std::optional<CliError> failure =
             std::visit(Overloaded{[&](const printer::PrinterAddress& to) {
-                                      return sendToPrinter(to, send.timeout_ms, run);
+                                      return sendToPrinter(to, send.timeout_ms, run, ticketsLeft);
                                   },
                                   [&](const printer::PrintQueueSettings& to) {
                                       return run.merging() && !commandLine.isSet(jobPerRecordOption)
@@ -358,6 +388,15 @@ int runSendCommand(const QStringList& arguments)
                                                  : sendToQueue(to, run);
                                   }},
                        send.destination);
+        if (kept) {
+            // A queue says no count of what left: all of the run, unless nothing went.
+            if (ticketsLeft < 0)
+                ticketsLeft = failure && failure->code == kNoPrinter && run.passesBegun() <= 1
+                                  ? 0
+                                  : run.ticketCount();
+            if (ticketsLeft > 0)
+                saveSerial(*kept, layout, run, ticketsLeft, failure);
+        }
         if (failure)
             throw *failure;
         return kSuccess;

@@ -36,6 +36,13 @@ public:
     // when nothing went out).
     std::optional<CliError> send();
 
+    // The whole tickets that left for the printer: those of the jobs delivered and those
+    // within the bytes a cut job sent (an upper bound of what printed).
+    qint64 ticketsLeft() const
+    {
+        return tickets_delivered_ + (failure_ ? failure_->tickets_sent : 0);
+    }
+
     // Made jobs wait to be taken up to this many bytes.
     static constexpr qint64 kBytesInHand = 8 << 20;
 

@@ -1,14 +1,21 @@
 #include "ticket_run.h"
 
+#include "job_clock.h"
 #include "layout_input.h"
 
 #include "csv/csv_reader.h"
 #include "merge/copy_count.h"
 #include "merge/data_error.h"
 #include "merge/shown_text.h"
+#include "merge/system_name_clash.h"
 
 #include <QFile>
 #include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 
 namespace ombrel::cli {
 
@@ -88,7 +95,15 @@ TicketOptionSet::TicketOptionSet(CommandLine& commandLine)
           "allow-commands",
           "With --data: puts every value into the texts as it stands, even one that holds "
           "printer commands or ends a code's data. The data then decides what the printer "
-          "does: use it only for data you wrote yourself.")
+          "does: use it only for data you wrote yourself."),
+      serial_start_("serial-start",
+                    "The serial number of the first ticket, for ${serial} (default: the "
+                    "layout's next number, 1 unless the layout file keeps another).",
+                    "N"),
+      serial_step_("serial-step",
+                   "What each ticket adds to the serial number (default: the layout's step, "
+                   "1 unless the layout file keeps another).",
+                   "N")
 {
     commandLine.addOption(copies_);
     commandLine.addOption(data_);
@@ -98,9 +113,22 @@ TicketOptionSet::TicketOptionSet(CommandLine& commandLine)
     commandLine.addOption(no_header_);
     commandLine.addOption(records_);
     commandLine.addOption(allow_commands_);
+    commandLine.addOption(serial_start_);
+    commandLine.addOption(serial_step_);
 }
 
 namespace {
+
+// A whole number of the int64 range, as typed; none for anything else.
+std::optional<std::int64_t> wholeNumberValue(const QString& text)
+{
+    const std::string digits = text.toStdString();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
 
 std::optional<char> delimiterValue(const QString& text)
 {
@@ -191,6 +219,17 @@ TicketOptions TicketOptionSet::read() const
         options.records = *records;
     }
     options.allow_commands = command_line_.isSet(allow_commands_);
+    for (const auto& [option, value] : {std::pair{&serial_start_, &options.serial_start},
+                                        std::pair{&serial_step_, &options.serial_step}}) {
+        if (!command_line_.isSet(*option))
+            continue;
+        *value = wholeNumberValue(command_line_.value(*option));
+        if (!*value)
+            throw command_line_.usageError(
+                QStringLiteral("--%1 takes a whole number, not \"%2\"")
+                    .arg(option->names().constLast(), command_line_.value(*option)));
+    }
+    options.moment = jobMoment();
     return options;
 }
 
@@ -214,9 +253,19 @@ QString TicketRun::errorText(const merge::DataError& error) const
 TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& options)
     : layout_(layout), options_(options)
 {
-    layout_.copies = std::to_string(options.copies);
+    // A layout file that keeps its copies (a numbered layout's) prints them unless --copies
+    // says otherwise; any other reads "1".
+    if (!options.copies_given)
+        options_.copies = std::clamp<std::int64_t>(generator::requestedCopies(layout.copies), 1,
+                                                   generator::kMaxCopies);
+    layout_.copies = std::to_string(options_.copies);
+    if (options.serial_start)
+        layout_.serial.next = *options.serial_start;
+    if (options.serial_step)
+        layout_.serial.step = *options.serial_step;
+    generator::stampJobMoment(layout_, options.moment);
     if (options.data.isEmpty()) {
-        ticket_count_ = options.copies;
+        ticket_count_ = options_.copies;
         return;
     }
     data_name_ = options.data == QStringLiteral("-")
@@ -234,6 +283,10 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
     // with the file.
     readingData([&] {
         const std::unique_ptr<Data> check = openData(false);
+        for (const merge::NameClash& clash : merge::systemNameClashes(check->reader->columns()))
+            name_clashes_.push_back(QStringLiteral("%1:1: column %2: %3")
+                                        .arg(options_.data, QString::fromStdString(clash.column),
+                                             QString::fromStdString(clash.message)));
         QStringList errors;
         std::int64_t more = 0;
         while (check->run->next()) {
@@ -258,6 +311,11 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
             errors << QStringLiteral("... and %1 more errors in %2").arg(more).arg(data_name_);
         if (!errors.isEmpty())
             throw CliError{kBadInput, errors.join(QLatin1Char('\n'))};
+        // Said before the run; lint says them as findings.
+        if (!options_.values_are_findings) {
+            for (const QString& clash : name_clashes_)
+                printError(QStringLiteral("ombrel-cli: warning: %1\n").arg(clash));
+        }
         pass_count_ = check->run->records();
         ticket_count_ = check->run->records() > 0 ? check->run->tickets() : 0;
     });

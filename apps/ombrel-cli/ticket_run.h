@@ -6,6 +6,7 @@
 #include "csv/csv_dialect.h"
 #include "csv/data_file.h"
 #include "generator/generation_pass.h"
+#include "generator/job_moment.h"
 #include "merge/merge_run.h"
 #include "model/ticket_layout.h"
 
@@ -38,6 +39,11 @@ struct TicketOptions
     // Values that would change the job are said by valueProblems() record by record (lint)
     // instead of stopping the run.
     bool values_are_findings = false;
+    // --serial-start and --serial-step, in place of the layout's own.
+    std::optional<std::int64_t> serial_start;
+    std::optional<std::int64_t> serial_step;
+    // When the job is made, for ${date} and ${time}.
+    generator::JobMoment moment;
 };
 
 // The value of a copies option: a whole number from 1 to the most copies a pass builds.
@@ -66,6 +72,8 @@ private:
     QCommandLineOption no_header_;
     QCommandLineOption records_;
     QCommandLineOption allow_commands_;
+    QCommandLineOption serial_start_;
+    QCommandLineOption serial_step_;
 };
 
 // The tickets of one run, one generation pass at a time: the layout with its copies in one
@@ -107,6 +115,13 @@ public:
     // "standard input".
     const QString& dataName() const { return data_name_; }
 
+    // The serial numbering of the run's first ticket: the layout's, or as the command line
+    // set it.
+    const model::SerialNumbering& serial() const { return layout_.serial; }
+    // "DATA:1: column serial: ..." for every column of the data that has a name of the
+    // system's placeholders, whose values are never merged.
+    const std::vector<QString>& nameClashes() const { return name_clashes_; }
+
     // The passes and tickets of the whole run, and the passes begun so far.
     std::int64_t passCount() const { return pass_count_; }
     std::int64_t ticketCount() const { return ticket_count_; }
@@ -131,6 +146,7 @@ private:
     QString data_name_;
     std::optional<csv::DataFile> data_file_;
     std::unique_ptr<Data> merge_;
+    std::vector<QString> name_clashes_;
     std::int64_t pass_count_ = 1;
     std::int64_t ticket_count_ = 0;
     std::int64_t passes_begun_ = 0;

@@ -21,6 +21,8 @@ public:
     int wholeRecords() const { return whole_records_; }
     // The last record taken ended where the file ends, without its carriage return.
     bool endedInsideARecord() const { return ended_inside_; }
+    // Where the next record begins, at most the bytes' size.
+    std::size_t position() const { return std::min(at_, bytes_.size()); }
 
     std::string_view nextRecord() { return takeUntilEnd(at_); }
 
@@ -102,6 +104,16 @@ LayoutFileExtent layoutFileExtent(std::string_view bytes)
     extent.whole_records = cursor.wholeRecords();
     extent.ends_inside_a_record = cursor.endedInsideARecord();
     return extent;
+}
+
+std::size_t layoutRecordsEnd(std::string_view bytes)
+{
+    RecordCursor cursor(bytes);
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        for (int i = 0; i < member.records(); ++i)
+            nextRecordOf(member, cursor);
+    }
+    return cursor.position();
 }
 
 LayoutFileContent readLayoutFile(std::string_view bytes)

@@ -42,4 +42,9 @@ struct LayoutFileExtent
 
 LayoutFileExtent layoutFileExtent(std::string_view bytes);
 
+// Where the layout's records end in the bytes, read as readLayoutFile reads them: after the
+// carriage return of the 175th record, or the bytes' size when the file ends before. What
+// follows is for readers that know more (see layout_numbering.h).
+std::size_t layoutRecordsEnd(std::string_view bytes);
+
 } // namespace ombrel::files

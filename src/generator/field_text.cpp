@@ -1,5 +1,7 @@
 #include "field_text.h"
 
+#include "serial_text.h"
+
 #include "model/numeric_value.h"
 
 #include <algorithm>
@@ -26,12 +28,15 @@ std::int64_t incrementedValue(std::string_view msg, std::int64_t increment, std:
     return static_cast<std::int64_t>(std::clamp(value, kLowest, kHighest));
 }
 
-std::string fieldTextOfCopy(const model::FieldRow& row, std::int64_t k)
+std::string fieldTextOfCopy(const model::FieldRow& row, std::int64_t k,
+                            const model::SerialNumbering& serial)
 {
     if (isCopyCounter(row.msg))
         return counterText(model::numericValue(row.msg), k);
     if (k >= 1 && model::numericValue(row.inc) != 0)
         return std::to_string(incrementedValue(row.msg, model::integerValue(row.inc), k));
+    if (model::holdsSerial(row.msg))
+        return SerialText(row.msg).print(serial.numberOf(k));
     return row.msg;
 }
 

@@ -22,7 +22,8 @@ std::int64_t incrementedValue(std::string_view msg, std::int64_t increment, std:
 
 // The text a row prints in copy k of a pass that starts at copy 0, before a barcode's data
 // is rewritten for the printer: a counter's number, the message increased k times by its
-// increment, or the message as it stands.
-std::string fieldTextOfCopy(const model::FieldRow& row, std::int64_t k);
+// increment, or the message with copy k's serial number in place of its ${serial}s.
+std::string fieldTextOfCopy(const model::FieldRow& row, std::int64_t k,
+                            const model::SerialNumbering& serial);
 
 } // namespace ombrel::generator

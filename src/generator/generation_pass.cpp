@@ -1,6 +1,7 @@
 #include "generation_pass.h"
 
 #include "field_text.h"
+#include "serial_text.h"
 #include "symbology.h"
 
 #include "model/keyword.h"
@@ -58,6 +59,7 @@ struct PreparedRow
     double counter_base = 0;
     bool increments = false; // inc reads as a number other than 0
     std::int64_t increment = 0;
+    SerialText serial; // the message cut at its ${serial}s
 };
 
 // Builds the lines of every field of every copy; owns the generator state of one pass.
@@ -81,7 +83,8 @@ public:
         bool copies_repeat = true;
         for (int x = 0; x < model::kGeneratedRowCount; ++x) {
             prepareRow(x);
-            copies_repeat = copies_repeat && !prepared_[x].counter && !prepared_[x].increments;
+            copies_repeat = copies_repeat && !prepared_[x].counter && !prepared_[x].increments &&
+                            !prepared_[x].serial.numbered();
         }
         first_copy_ = first_copy;
         for (std::int64_t n = 0; n < copies; ++n) {
@@ -155,6 +158,7 @@ private:
         p.counter_base = model::numericValue(row.msg);
         p.increments = model::numericValue(row.inc) != 0;
         p.increment = model::integerValue(row.inc);
+        p.serial = SerialText(row.msg);
     }
 
     // The last copy again, `times` over: the job holds it once, and the command text too
@@ -230,8 +234,9 @@ private:
             sink_->drawField({x, p.kind, row, printed_, msgBefore_, k, line_});
     }
 
-    // The text a field prints in copy k: a "~" counter, or the message increased once
-    // per copy after the first, which is written back into the row.
+    // The text a field prints in copy k: a "~" counter, the message increased once per copy
+    // after the first, which is written back into the row, or the message with copy k's
+    // serial number in it.
     void fieldText(int x, std::int64_t k)
     {
         FieldRow& row = rows_[x];
@@ -248,8 +253,13 @@ private:
                                  : model::saturatingAdd(p.increment, model::integerValue(row.msg));
             row.msg = std::to_string(value);
             msgWritten_[x] = true;
+            printed_ = row.msg;
+            return;
         }
-        printed_ = row.msg;
+        if (p.serial.numbered())
+            p.serial.printInto(printed_, layout_.serial.numberOf(k));
+        else
+            printed_ = row.msg;
     }
 
     void composeLine(const PreparedRow& p, std::string_view sizePiece,

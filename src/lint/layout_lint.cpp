@@ -9,9 +9,13 @@
 #include "model/font_table.h"
 #include "model/numeric_value.h"
 #include "model/slider_limits.h"
+#include "model/system_placeholder.h"
+#include "model/unicode_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrel::lint {
 
@@ -84,6 +88,65 @@ std::string onTicket(std::int64_t k)
     return "on ticket " + std::to_string(k + 1);
 }
 
+// What an increment loses of a text it replaces by a whole number, and the serial
+// placeholder that keeps it.
+struct IncrementLoss
+{
+    std::string dropped;    // "the words before the number and the zeros are"
+    std::string suggestion; // the text with ${serial:6} in place of its number
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// None for a text that is the whole number an increment prints ("500", "-3").
+std::optional<IncrementLoss> incrementLoss(const std::string& msg)
+{
+    if (std::to_string(model::integerValue(msg)) == msg)
+        return std::nullopt;
+    // The number the text means: the digits it begins with, else its last digits.
+    std::size_t begin = 0;
+    while (begin < msg.size() && (msg[begin] == ' ' || msg[begin] == '+' || msg[begin] == '-'))
+        ++begin;
+    if (begin >= msg.size() || !isDigit(msg[begin])) {
+        const std::size_t last = msg.find_last_of("0123456789");
+        begin = last == std::string::npos ? msg.size() : last;
+        while (begin > 0 && last != std::string::npos && isDigit(msg[begin - 1]))
+            --begin;
+    }
+    std::size_t end = begin;
+    while (end < msg.size() && isDigit(msg[end]))
+        ++end;
+    IncrementLoss loss;
+    if (begin == end) {
+        loss.dropped = "the text is";
+        loss.suggestion = msg + " ${serial}";
+        return loss;
+    }
+    const std::string_view before = std::string_view(msg).substr(0, begin);
+    const bool words_before = before.find_first_not_of(" +-") != std::string_view::npos;
+    const bool zeros = msg[begin] == '0' && end - begin > 1;
+    const bool words_after = end < msg.size();
+    std::vector<std::string> parts;
+    if (words_before)
+        parts.emplace_back("the words before the number");
+    if (zeros)
+        parts.emplace_back("the zeros");
+    if (words_after)
+        parts.emplace_back("the words after the number");
+    if (parts.empty())
+        parts.emplace_back("the blanks and the sign before the number");
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        loss.dropped += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    loss.dropped += " are";
+    const std::string placeholder =
+        zeros ? "${serial:" + std::to_string(end - begin) + "}" : "${serial}";
+    loss.suggestion = msg.substr(0, begin) + placeholder + msg.substr(end);
+    return loss;
+}
+
 // The rules for one row; each adds at most one finding of its kind.
 class RowCheck
 {
@@ -98,11 +161,17 @@ public:
 
     void run()
     {
-        if (kind_ != FieldKind::Graphics && generator::fieldTextOfCopy(row_, 0).empty())
+        if (kind_ != FieldKind::Graphics &&
+            generator::fieldTextOfCopy(row_, 0, layout_.serial).empty())
             return;
         const bool inside = checkStart();
         if (kind_ == FieldKind::Graphics)
             checkGraphic(inside);
+        if (kind_ != FieldKind::Graphics) {
+            checkSystemPlaceholders();
+            checkIncrementText();
+            checkCharacters();
+        }
         if (merge::TextTemplate(row_.msg).hasPlaceholders())
             return;
         if (font_ != nullptr && font_->symbology != nullptr)
@@ -164,11 +233,11 @@ private:
     // A counter's or an increment's data changes from copy to copy: every copy is checked.
     void checkData()
     {
-        const bool changes =
-            generator::isCopyCounter(row_.msg) || model::numericValue(row_.inc) != 0;
+        const bool changes = generator::isCopyCounter(row_.msg) ||
+                             model::numericValue(row_.inc) != 0 || model::holdsSerial(row_.msg);
         const std::int64_t checked = changes ? copies_ : std::min<std::int64_t>(copies_, 1);
         for (std::int64_t k = first_copy_; k < first_copy_ + checked; ++k) {
-            const std::string data = generator::fieldTextOfCopy(row_, k);
+            const std::string data = generator::fieldTextOfCopy(row_, k, layout_.serial);
             if (auto problem = barcodeDataProblem(font_->name, *font_->symbology, data)) {
                 add(Rule::BarcodeData, k == 0 ? *problem : *problem + " (" + onTicket(k) + ")");
                 return;
@@ -176,12 +245,66 @@ private:
         }
     }
 
+    // A ${serial:x} or ${date:} prints as it stands: no data fills the system's names.
+    void checkSystemPlaceholders()
+    {
+        for (const model::PlaceholderSpan& span : model::placeholdersIn(row_.msg)) {
+            const std::string_view problem = model::systemPlaceholderProblem(span.name);
+            if (problem.empty())
+                continue;
+            add(Rule::SystemPlaceholder,
+                "the text holds ${" + std::string(span.name) +
+                    "}, which prints as it stands: " + std::string(problem));
+            return;
+        }
+    }
+
+    // The window drops what a resident font cannot print as it is typed; a text merged from
+    // data, or saved by other means, is said in the same words.
+    void checkCharacters()
+    {
+        if (font_ == nullptr || !font_->drops_non_ascii)
+            return;
+        const std::string& text = row_.msg;
+        const auto above = std::find_if(
+            text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (above == text.end())
+            return;
+        const auto at = static_cast<std::size_t>(above - text.begin());
+        add(Rule::UnprintableCharacter,
+            "the text " + quoted(text) + " holds " +
+                quoted(text.substr(at, model::decodeUtf8At(text, at).length)) + ", and font " +
+                row_.font + " prints no character above code 127");
+    }
+
+    // From its second copy on, and in the text it keeps once tickets went out, a row with an
+    // increment prints the whole number its text begins with, nothing else.
+    void checkIncrementText()
+    {
+        if (generator::isCopyCounter(row_.msg) || model::numericValue(row_.inc) == 0)
+            return;
+        const std::string printed = generator::fieldTextOfCopy(row_, 1, layout_.serial);
+        if (model::holdsSerial(row_.msg)) {
+            add(Rule::IncrementDropsText,
+                "the increment prints " + printed + " for " + quoted(row_.msg) +
+                    ": the text and its serial number are dropped; use the text without an "
+                    "increment");
+            return;
+        }
+        const std::optional<IncrementLoss> loss = incrementLoss(row_.msg);
+        if (!loss)
+            return;
+        add(Rule::IncrementDropsText, "the increment prints " + printed + " for " +
+                                          quoted(row_.msg) + ": " + loss->dropped +
+                                          " dropped; use " + loss->suggestion);
+    }
+
     // A counter prints the whole number its text begins with, nothing else: "0042~" prints
     // 42, "No. 7~" prints 0, "12.5~" prints 12.
     void checkCounterText()
     {
         const std::string_view typed = std::string_view(row_.msg).substr(0, row_.msg.size() - 1);
-        const std::string first = generator::fieldTextOfCopy(row_, 0);
+        const std::string first = generator::fieldTextOfCopy(row_, 0, layout_.serial);
         // A bare "~" counts from 0 on purpose.
         if (typed.empty() || typed == first)
             return;
@@ -195,10 +318,10 @@ private:
     // that outgrew its field on an earlier record's tickets.
     void checkGrowth()
     {
-        const std::string first = generator::fieldTextOfCopy(row_, 0);
+        const std::string first = generator::fieldTextOfCopy(row_, 0, layout_.serial);
         for (std::int64_t k = std::max<std::int64_t>(first_copy_, 1); k < first_copy_ + copies_;
              ++k) {
-            const std::string text = generator::fieldTextOfCopy(row_, k);
+            const std::string text = generator::fieldTextOfCopy(row_, k, layout_.serial);
             if (text.size() <= first.size())
                 continue;
             add(Rule::CounterOutgrows, "the counter " + quoted(row_.msg) + " prints " + first +

@@ -22,6 +22,13 @@ namespace ombrel::lint {
 // - "~" counters: later copies that print more characters than the first, and text beyond
 //   the whole number the counter begins with (leading zeros, words, a fraction), which a
 //   counter does not print.
+// - increments: a text that is more than the whole number an increment prints (words,
+//   leading zeros), which the increment drops from the second copy on; ${serial:N} keeps
+//   them;
+// - a character above code 127 in a row of a resident font that cannot print it (F2 to F12),
+//   typed or merged, in the words the window uses when it drops such characters typed;
+// - the system's placeholders: a ${serial:x} or ${date:} that is not well-formed and
+//   prints as it stands.
 // A text that takes values from a merge's data ("${NAME}") is not known yet: its data and
 // counter are checked once the values are in, on the merged layout.
 //

@@ -39,14 +39,15 @@ JobPattern::JobPattern(const model::TicketLayout& layout,
         if (kind == FieldKind::Graphics)
             continue; // prints no text
         increments_[x] = model::numericValue(row.inc) != 0;
-        open_[x] = open[x] || generator::isCopyCounter(row.msg) || increments_[x];
+        open_[x] = open[x] || generator::isCopyCounter(row.msg) || increments_[x] ||
+                   model::holdsSerial(row.msg);
         if (!open_[x])
             continue;
         if (kind == FieldKind::Barcode)
             rewrites_[x] = font->symbology;
         probe.rows[x].msg = markOf(x);
         probe.rows[x].inc.clear();
-        marks_[x] = printedText(probe.rows[x], x, 0);
+        marks_[x] = printedText(probe.rows[x], x, 0, probe.serial);
     }
     usable_ = cut(probe) && givesBackThePass(layout);
 }
@@ -148,9 +149,10 @@ bool JobPattern::givesBackThePass(const model::TicketLayout& layout)
 }
 
 // What row x prints in copy k, as the generator makes it.
-std::string JobPattern::printedText(const model::FieldRow& row, int x, std::int64_t k) const
+std::string JobPattern::printedText(const model::FieldRow& row, int x, std::int64_t k,
+                                    const model::SerialNumbering& serial) const
 {
-    std::string text = generator::fieldTextOfCopy(row, k);
+    std::string text = generator::fieldTextOfCopy(row, k, serial);
     if (rewrites_[x] != nullptr)
         text = generator::barcodeData(*rewrites_[x], text);
     return text;
@@ -177,7 +179,8 @@ void JobPattern::write(const model::TicketLayout& layout, std::int64_t first_cop
         if (!open_[x])
             continue;
         const model::FieldRow& row = layout.rows[x];
-        perCopy[x] = increments_[x] || generator::isCopyCounter(row.msg);
+        perCopy[x] =
+            increments_[x] || generator::isCopyCounter(row.msg) || model::holdsSerial(row.msg);
         if (perCopy[x])
             continue;
         if (rewrites_[x] != nullptr)
@@ -200,7 +203,7 @@ void JobPattern::write(const model::TicketLayout& layout, std::int64_t first_cop
                 break;
             case Part::Kind::Text:
                 if (perCopy[part.row])
-                    buffer_.append(printedText(layout.rows[part.row], part.row, k));
+                    buffer_.append(printedText(layout.rows[part.row], part.row, k, layout.serial));
                 else
                     buffer_.append(texts_[part.row]);
                 break;

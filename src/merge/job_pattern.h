@@ -19,7 +19,8 @@ namespace ombrel::merge {
 // A record changes only the texts of the rows: the commands around them (positions, fonts,
 // sizes, rotations) and the graphics are the same in every pass. The pattern is a pass over
 // the layout made once, with a mark in place of each open row's text (the rows whose texts
-// the data fills, and counters and incremented rows, whose texts change from copy to copy),
+// the data fills, and counters, incremented rows and rows with a ${serial}, whose texts
+// change from copy to copy),
 // cut at the marks: fixed bytes, graphics, and the places where a row's text goes. A record's
 // pass is then the pattern with its texts put in, as the generator would print them
 // (generator::fieldTextOfCopy, and a barcode's data rewritten for the printer).
@@ -86,7 +87,8 @@ private:
     bool cut(const model::TicketLayout& probe);
     bool cutText(std::string_view text, Parts& parts, Found& found) const;
     bool givesBackThePass(const model::TicketLayout& layout);
-    std::string printedText(const model::FieldRow& row, int x, std::int64_t k) const;
+    std::string printedText(const model::FieldRow& row, int x, std::int64_t k,
+                            const model::SerialNumbering& serial) const;
 
     std::array<bool, model::kGeneratedRowCount> open_{};
     std::array<std::string, model::kGeneratedRowCount> marks_; // as the row prints them

@@ -1,5 +1,7 @@
 #include "text_template.h"
 
+#include "model/system_placeholder.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -43,6 +45,12 @@ TextTemplate::TextTemplate(std::string_view text)
             break;
         }
         literal.append(text.substr(at, open - at));
+        if (model::systemNameOf(text.substr(open + 2, close - open - 2))) {
+            // The system's own (${serial}, ${date}): printed later, never a column's.
+            literal.append(text.substr(open, close + 1 - open));
+            at = close + 1;
+            continue;
+        }
         if (!literal.empty())
             pieces_.emplace_back(std::exchange(literal, {}));
         const std::string name(text.substr(open + 2, close - open - 2));

@@ -10,7 +10,9 @@ namespace ombrel::merge {
 
 // A row's text with placeholders: "${name}" stands for the value of the column "name" of
 // each record. A "${" without a closing "}" is plain text. Column names match exactly,
-// letter case included.
+// letter case included. The system's names (${serial}, ${date}, ${time}, see
+// model/system_placeholder.h) are no column's: they stay in the text as they are, and a
+// column of such a name is never put in.
 class TextTemplate
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared_bytes.h"
+#include "system_placeholder.h"
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,10 @@ struct TicketLayout
     bool usb = false;
 
     std::array<FieldRow, kFieldRowCount> rows;
+
+    // What ${serial} prints: the next number and the step between tickets. Saved in the
+    // layout file's numbering records (files/layout_numbering.h) when the layout numbers.
+    SerialNumbering serial;
 
     // Per row, the graphic download that the graphic import built: "<bmp><G" or "<pcx><G",
     // the file's length, ">" and the file's bytes. Entry 19 belongs to no row.

@@ -82,8 +82,8 @@ TEST(LayoutFileRoundTrip, DemonstrationTicketComesBackAndUnsavedMembersStay)
     expectUnsavedMembersKept(restored);
 }
 
-// What every program starts from: a layout made from a file holds the saved members and
-// the initial value of everything else.
+// What every program starts from: a layout made from a file holds the saved members, the
+// numbering, and the initial value of everything else.
 TEST(LayoutFileRoundTrip, LayoutFromFileHoldsTheSavedMembersAndInitialValues)
 {
     model::TicketLayout saved = layoutWithUnsavedMembers();
@@ -94,10 +94,11 @@ TEST(LayoutFileRoundTrip, LayoutFromFileHoldsTheSavedMembersAndInitialValues)
     const model::TicketLayout restored = files::layoutFromFile(files::fileFromLayout(saved));
     expectSavedMembersEqual(restored, saved);
     const model::TicketLayout initial;
-    EXPECT_EQ(restored.copies, initial.copies);
+    // A layout with increments numbers: its numbering records keep them and the copies.
+    EXPECT_EQ(restored.copies, saved.copies);
+    EXPECT_EQ(restored.rows[3].inc, saved.rows[3].inc);
     EXPECT_EQ(restored.ip_address, initial.ip_address);
     EXPECT_EQ(restored.usb, initial.usb);
-    EXPECT_EQ(restored.rows[3].inc, initial.rows[3].inc);
     EXPECT_EQ(restored.gwidth, initial.gwidth);
     EXPECT_TRUE(restored.graphics[19].empty());
     EXPECT_TRUE(files::fileFromLayout(restored) == files::fileFromLayout(saved));

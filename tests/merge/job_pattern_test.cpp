@@ -116,6 +116,18 @@ const MergeCase kCases[] = {
      "A\x1F\nz,w,\x1F"
      "F\x1F~\n",
      "", true},
+    {"Serials",
+     [](model::TicketLayout& layout) {
+         names(layout);
+         layout.serial = {.next = 98, .step = 5};
+         layout.rows[5] = textRow(260, "F3", "No. ${serial:6}");
+         layout.rows[6] = textRow(300, "code128", "${serial:4}");
+         layout.rows[7] = textRow(340, "QR4", "https://example.org/t/${serial}/${name}");
+         layout.rows[8] = textRow(380, "F2", "${serial}");
+         layout.rows[8].inc = "7"; // the increment replaces it from the second copy on
+         layout.rows[9] = textRow(420, "F2", "${date} ${serial:x}"); // as it stands
+     },
+     kGuests, "n"},
     {"AMarkInTheCommands",
      [](model::TicketLayout& layout) {
          names(layout);

@@ -2,6 +2,7 @@
 #include "merge/data_error.h"
 #include "merge/merge_run.h"
 #include "merge/record_selection.h"
+#include "merge/system_name_clash.h"
 #include "merge/text_template.h"
 
 #include "generator/generation_pass.h"
@@ -68,6 +69,14 @@ TEST(TextTemplate, PutsEachRecordsValuesIntoTheText)
         EXPECT_EQ(text.bind(columns), "") << c.text;
         EXPECT_EQ(text.fill(values), c.filled) << c.text;
     }
+    // The system's names are no column's: they stay in the text for the pass to fill, even
+    // where the data has a column of that name.
+    for (const char* text : {"No. ${serial:6} ${date} ${time:%H} ${serial:x}", "${serial}"}) {
+        merge::TextTemplate system(text);
+        EXPECT_FALSE(system.hasPlaceholders()) << text;
+        EXPECT_EQ(system.bind({"serial"}), "") << text;
+        EXPECT_EQ(system.fill({"5"}), text) << text;
+    }
     merge::TextTemplate unknown("${name} in ${Seat}");
     EXPECT_EQ(unknown.bind(columns), "Seat") << "letter case counts";
 }
@@ -130,6 +139,41 @@ TEST(MergeRun, NumbersTheTicketsThroughTheWholeRun)
                                                  "103", "Cy", "104"}));
     EXPECT_EQ(run.records(), 3);
     EXPECT_EQ(run.tickets(), 5);
+}
+
+// ${serial} numbers through the whole run as counters do: ticket k of the run prints
+// next + k * step, whatever record it belongs to; a column named serial changes nothing
+// and is said as a clash.
+TEST(MergeRun, SerialsNumberThroughTheWholeRun)
+{
+    model::TicketLayout layout;
+    layout.rows[0].msg = "${name} No. ${serial:4}";
+    layout.serial = {.next = 7, .step = 10};
+    TableSource source({"name", "n", "serial"},
+                       {{"Ada", "2", "x"}, {"Bo", "0", "y"}, {"Cy", "3", "z"}});
+    merge::MergeRun run(layout, source, byQuantity("n"));
+    std::vector<std::string> printed;
+    while (run.next()) {
+        const auto pass = generator::runGenerationPass(run.layout(), nullptr, {run.firstCopy()});
+        const std::string job = pass.print_info.flatten();
+        for (std::size_t at = job.find("<SD1>"); at != std::string::npos;
+             at = job.find("<SD1>", at + 1)) {
+            const std::string text = job.substr(at + 5, job.find('<', at + 5) - at - 5);
+            if (!text.empty())
+                printed.push_back(text);
+        }
+    }
+    EXPECT_EQ(printed, (std::vector<std::string>{"Ada No. 0007", "Ada No. 0017", "Cy No. 0027",
+                                                 "Cy No. 0037", "Cy No. 0047"}));
+    const std::vector<merge::NameClash> clashes =
+        merge::systemNameClashes({"name", "serial", "date", "dates", "time:x"});
+    ASSERT_EQ(clashes.size(), 3u);
+    EXPECT_EQ(clashes[0].column, "serial");
+    EXPECT_EQ(clashes[0].message,
+              "the column has a name of the system's: ${serial} prints the ticket's serial "
+              "number, never this column's values; rename the column to merge them");
+    EXPECT_EQ(clashes[1].column, "date");
+    EXPECT_EQ(clashes[2].column, "time:x");
 }
 
 TEST(MergeRun, DataThatCannotBeMergedSaysWhereAndWhy)
