@@ -424,39 +424,81 @@ TEST_F(PrintQueueTest, APoolPrintsTheJobOnAPrinterThatTakesIt)
 // The line a queue makes in the list to choose from.
 TEST(QueueChoiceTextTest, SaysWhatMattersOfTheQueue)
 {
+    using State = PrintQueueInfo::State;
     struct Row
     {
         const char* why;
-        PrintQueueInfo queue;
+        PrintQueueInfo queue() const
+        {
+            PrintQueueInfo info;
+            info.name = QString::fromUtf8(name);
+            info.description = QString::fromUtf8(description);
+            info.state = state;
+            info.accepting = accepting;
+            info.is_default = is_default;
+            info.pool = pool;
+            info.members = members;
+            return info;
+        }
+        const char* name;
+        const char* description;
+        State state;
+        bool accepting;
+        bool is_default;
+        bool pool;
+        QStringList members;
         const char* text;
     };
-    using State = PrintQueueInfo::State;
     const Row rows[] = {
-        {"a printer is its name", {.name = "desk"}, "desk"},
+        {"a printer is its name", "desk", "", State::Idle, true, false, false, {}, "desk"},
         {"a description unlike the name follows it",
-         {.name = "desk", .description = "Front desk"},
+         "desk",
+         "Front desk",
+         State::Idle,
+         true,
+         false,
+         false,
+         {},
          "desk \u2014 Front desk"},
         {"a description that repeats the name is left out",
-         {.name = "desk", .description = "desk", .is_default = true},
+         "desk",
+         "desk",
+         State::Processing,
+         true,
+         true,
+         false,
+         {},
          "desk (default)"},
         {"a pool says how many printers it has",
-         {.name = "gate-a", .pool = true, .members = {"a1", "a2", "a3"}},
+         "gate-a",
+         "",
+         State::Idle,
+         true,
+         false,
+         true,
+         {"a1", "a2", "a3"},
          "gate-a (pool of 3 printers)"},
         {"a pool of one printer",
-         {.name = "gate-b", .pool = true, .members = {"b1"}},
+         "gate-b",
+         "",
+         State::Idle,
+         true,
+         false,
+         true,
+         {"b1"},
          "gate-b (pool of 1 printer)"},
         {"the pool comes before the other notes",
-         {.name = "gate-a",
-          .description = "Gate A",
-          .state = State::Stopped,
-          .accepting = false,
-          .is_default = true,
-          .pool = true,
-          .members = {"a1", "a2"}},
+         "gate-a",
+         "Gate A",
+         State::Stopped,
+         false,
+         true,
+         true,
+         {"a1", "a2"},
          "gate-a \u2014 Gate A (pool of 2 printers, default, stopped: jobs wait, refuses jobs)"},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i)
-        EXPECT_EQ(queueChoiceText(rows[i].queue).toStdString(), rows[i].text)
+        EXPECT_EQ(queueChoiceText(rows[i].queue()).toStdString(), rows[i].text)
             << "row " << i << ": " << rows[i].why;
 }
 
