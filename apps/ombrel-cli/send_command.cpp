@@ -50,17 +50,19 @@ struct SendOptions
 
 constexpr const char* kQueueDetails =
     "With --queue the job goes to a CUPS print queue instead, as a raw document with the job's\n"
-    "bytes unchanged, titled after the layout file; --server names the print server (by\n"
-    "default the user's own: CUPS_SERVER, client.conf, or this machine's). Every job the queue\n"
-    "takes is said on standard output with its number. Without --wait the run ends once the\n"
-    "queue has the jobs, held ones included (said on standard error); with --wait it ends when\n"
-    "CUPS reports each job completed, and fails (exit status 7) for a job held, aborted or\n"
-    "cancelled, or one that CUPS has not reported done within --timeout seconds: it is left\n"
-    "in the queue, and the error says what the queue last said of it and its printer.\n"
-    "On a terminal, what the queue says shows while the run waits. A queue that refuses the\n"
-    "job, or a server that cannot be reached, gets nothing (exit status 4). A data merge\n"
-    "goes to the queue as one job of all its tickets, titled with the layout and the record\n"
-    "count (\"guests.txt (4 records)\"), so that the queue holds, cancels and counts the\n"
+    "bytes unchanged, titled after the layout file. The queue may be a printer's or a pool's (a\n"
+    "CUPS class), which hands each job to the next of its printers that is free; a name the\n"
+    "server does not know is said with the queues it has, pools marked as such. --server names\n"
+    "the print server (by default the user's own: CUPS_SERVER, client.conf, or this machine's).\n"
+    "Every job the queue takes is said on standard output with its number. Without --wait the\n"
+    "run ends once the queue has the jobs, held ones included (said on standard error); with\n"
+    "--wait it ends when CUPS reports each job completed, and fails (exit status 7) for a job\n"
+    "held, aborted or cancelled, or one that CUPS has not reported done within --timeout\n"
+    "seconds: it is left in the queue, and the error says what the queue last said of it and\n"
+    "its printer. On a terminal, what the queue says shows while the run waits. A queue that\n"
+    "refuses the job, or a server that cannot be reached, gets nothing (exit status 4). A data\n"
+    "merge goes to the queue as one job of all its tickets, titled with the layout and the\n"
+    "record count (\"guests.txt (4 records)\"), so that the queue holds, cancels and counts the\n"
     "run as one; --job-per-record makes one job of each record's tickets instead.\n";
 
 constexpr const char* kSendDetails =
@@ -130,6 +132,21 @@ std::optional<CliError> sendToPrinter(const printer::PrinterAddress& printer, in
     return failure;
 }
 
+// What to say when the server has no queue of the name given: its message, and the queues
+// the server has (a pool marked as one), so that the user can pick the right name.
+QString withQueuesThere(const printer::PrintQueueSettings& settings, const QString& message)
+{
+    const printer::PrintQueueListing listing = printer::PrintQueueClient(settings).listQueues();
+    if (!listing.answered())
+        return message;
+    if (listing.queues.empty())
+        return message + QStringLiteral(" It has no queue at all.");
+    QString text = message + QStringLiteral("\nIts queues:");
+    for (const printer::PrintQueueInfo& queue : listing.queues)
+        text += QStringLiteral("\n  ") + printer::queueChoiceText(queue);
+    return text;
+}
+
 // Hands a merge to a print queue as one CUPS job, titled with the layout and the record
 // count, so that the queue holds, cancels and counts the run as one.
 std::optional<CliError> sendRunToQueue(printer::PrintQueueSettings settings, TicketRun& run)
@@ -194,8 +211,9 @@ std::optional<CliError> sendRunToQueue(printer::PrintQueueSettings settings, Tic
         if (report.bytes_sent > 0 || report.jobCreated())
             return CliError{kJobCut, queue + ": " + report.message};
         return CliError{kNoPrinter, queue + ": " + report.message};
-    case Result::NoServer:
     case Result::UnknownQueue:
+        return CliError{kNoPrinter, queue + ": " + withQueuesThere(settings, report.message)};
+    case Result::NoServer:
     case Result::NotAccepting:
     case Result::NotAllowed:
         return CliError{kNoPrinter, queue + ": " + report.message};
@@ -254,8 +272,9 @@ std::optional<CliError> sendToQueue(const printer::PrintQueueSettings& settings,
             if (report.bytes_sent > 0 || report.jobCreated())
                 return failed(kJobCut, report.message);
             return failed(kNoPrinter, report.message);
-        case Result::NoServer:
         case Result::UnknownQueue:
+            return failed(kNoPrinter, withQueuesThere(settings, report.message));
+        case Result::NoServer:
         case Result::NotAccepting:
         case Result::NotAllowed:
             return failed(kNoPrinter, report.message);

@@ -309,8 +309,8 @@ bool pause(std::chrono::milliseconds interval, const CupsConnection& connection)
     return !connection.cancelled();
 }
 
-// The queues in a CUPS-Get-Printers answer: each is a group of printer attributes, and
-// groups are parted by a nameless attribute.
+// The queues in a CUPS-Get-Printers answer, printers and classes alike: each is a group of
+// printer attributes, and groups are parted by a nameless attribute.
 std::vector<PrintQueueInfo> queuesIn(ipp_t* response)
 {
     std::vector<PrintQueueInfo> queues;
@@ -341,6 +341,11 @@ std::vector<PrintQueueInfo> queuesIn(ipp_t* response)
             queue.state = PrintQueueInfo::State::Processing;
         else if (key == "printer-is-accepting-jobs")
             queue.accepting = cups().ippGetBoolean(attribute, 0) != 0;
+        else if (key == "printer-type")
+            queue.pool = (cups().ippGetInteger(attribute, 0) & CUPS_PRINTER_CLASS) != 0;
+        else if (key == "member-names")
+            for (int i = 0; i < cups().ippGetCount(attribute); ++i)
+                queue.members << text(cups().ippGetString(attribute, i, nullptr));
     }
     finish();
     return queues;
@@ -456,8 +461,10 @@ PrintQueueListing PrintQueueClient::listQueues() const
     }
 
     ipp_t* request = newRequest(IPP_OP_CUPS_GET_PRINTERS, nullptr, {});
-    static const char* const kAttributes[] = {"printer-name", "printer-info", "printer-state",
-                                              "printer-is-accepting-jobs"};
+    // A class's type has the class bit, and its members' names come with it.
+    static const char* const kAttributes[] = {"printer-name",  "printer-info",
+                                              "printer-state", "printer-is-accepting-jobs",
+                                              "printer-type",  "member-names"};
     requestAttributes(request, kAttributes);
     const IppResponse response(connection.request(request, "/"));
     // A server without queues answers "not found".

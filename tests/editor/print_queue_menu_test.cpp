@@ -343,6 +343,31 @@ TEST_F(PrintQueueMenuTest, SlowServerNeverFreezesTheWindow)
     EXPECT_TRUE(printer->received() == expected);
 }
 
+// A pool (a CUPS class) is offered beside its printers, marked as a pool of so many
+// printers, the printers' lines as they always were; chosen, it takes the job and hands it
+// to its printer that takes it.
+TEST_F(PrintQueueMenuTest, APoolIsOfferedAndTakesTheJob)
+{
+    const QString working = addQueueWithPrinter("_working");
+    const QString refusing = addQueueTo(closedLoopbackPort(), "_refusing");
+    const QString pool = QString(working).replace(QStringLiteral("_working"), "_pool");
+    ASSERT_TRUE(cups->addPool(pool, {refusing, working})) << cups->failure().toStdString();
+    dialogs.queue = pool;
+
+    sendThroughMenu();
+    EXPECT_TRUE(dialogs.offered.contains(pool + QStringLiteral(" (pool of 2 printers)")))
+        << dialogs.offered.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.offered.contains(working)) << dialogs.offered.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.offered.contains(refusing)) << dialogs.offered.join('\n').toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    queuedJobIn(dialogs.messages.front(), pool);
+    const QByteArray expected = job();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return printer->received().size() >= expected.size(); }, kTimeoutMs));
+    EXPECT_TRUE(printer->received() == expected)
+        << "received " << printer->received().size() << " bytes of " << expected.size();
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

@@ -244,6 +244,22 @@ bool CupsFixture::addQueue(const QString& name, quint16 printer_port, const QStr
     return tool(QStringLiteral("lpadmin"), arguments);
 }
 
+bool CupsFixture::addPool(const QString& name, const QStringList& members)
+{
+    for (const QString& member : members)
+        if (!tool(QStringLiteral("lpadmin"),
+                  {QStringLiteral("-p"), member, QStringLiteral("-c"), name}))
+            return false;
+    // A new class neither prints nor takes jobs until told to.
+    return tool(QStringLiteral("cupsenable"), {name}) && tool(QStringLiteral("cupsaccept"), {name});
+}
+
+bool CupsFixture::setErrorPolicy(const QString& name, const QString& policy)
+{
+    return tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-o"),
+                                            QStringLiteral("printer-error-policy=") + policy});
+}
+
 bool CupsFixture::removeQueue(const QString& name)
 {
     return tool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});
@@ -328,6 +344,18 @@ QString CupsFixture::logTail() const
         return QStringLiteral("(no scheduler log)");
     const QList<QByteArray> lines = log.readAll().split('\n');
     return QString::fromLocal8Bit(lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join('\n'));
+}
+
+int CupsFixture::logLinesWith(const QString& text) const
+{
+    QFile log(dir_.filePath(QStringLiteral("log/error_log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray wanted = text.toUtf8();
+    int lines = 0;
+    while (!log.atEnd())
+        lines += log.readLine().contains(wanted) ? 1 : 0;
+    return lines;
 }
 
 bool CupsFixture::tool(const QString& name, const QStringList& arguments, QString* output)

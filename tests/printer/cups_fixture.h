@@ -43,6 +43,12 @@ public:
     // refuses the connection is aborted about five seconds later (the backend's one retry)
     // instead of being retried for ever.
     bool addQueue(const QString& name, quint16 printer_port, const QString& description = {});
+    // A pool of the queues (a CUPS class), which takes jobs and hands each to the next of
+    // its printers that is free.
+    bool addPool(const QString& name, const QStringList& members);
+    // The queue's error policy (printer-error-policy: abort-job, retry-job,
+    // retry-current-job, stop-printer); addQueue's queues abort the job.
+    bool setErrorPolicy(const QString& name, const QString& policy);
     bool removeQueue(const QString& name);
     bool setDefaultQueue(const QString& name);
     // Stops the queue: it still takes jobs, and holds them.
@@ -67,6 +73,8 @@ public:
 
     // The end of the scheduler's error log, to explain a failure.
     QString logTail() const;
+    // How many lines of the scheduler's error log hold `text`.
+    int logLinesWith(const QString& text) const;
 
 private:
     bool writeConfiguration();

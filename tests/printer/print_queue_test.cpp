@@ -355,6 +355,153 @@ TEST_F(PrintQueueTest, ListingPutsTheDefaultQueueFirstAndTellsTheirState)
               (stopped + QStringLiteral(" (stopped: jobs wait)")).toStdString());
 }
 
+// A pool (a CUPS class) is listed beside its printers, marked as a pool with its printers'
+// names; the printers are listed as they always were.
+TEST_F(PrintQueueTest, ListingMarksAPoolAndItsPrinters)
+{
+    const QString first = addQueueTo(closedLoopbackPort(), "_first");
+    const QString second = addQueueTo(closedLoopbackPort(), "_second");
+    const QString third = addQueueTo(closedLoopbackPort(), "_third");
+    const QString pool = QString(first).replace(QStringLiteral("_first"), "_pool");
+    ASSERT_TRUE(cups->addPool(pool, {first, second, third})) << cups->failure().toStdString();
+
+    const PrintQueueListing listing = PrintQueueClient(settingsFor({})).listQueues();
+    ASSERT_TRUE(listing.answered()) << listing.failure.toStdString();
+    const auto find = [&](const QString& name) {
+        for (const PrintQueueInfo& queue : listing.queues)
+            if (queue.name == name)
+                return queue;
+        ADD_FAILURE() << "not listed: " << name.toStdString();
+        return PrintQueueInfo();
+    };
+    const PrintQueueInfo listed_pool = find(pool);
+    EXPECT_TRUE(listed_pool.pool);
+    EXPECT_EQ(listed_pool.members.join(',').toStdString(),
+              QStringList({first, second, third}).join(',').toStdString());
+    EXPECT_EQ(queueChoiceText(listed_pool).toStdString(),
+              (pool + QStringLiteral(" (pool of 3 printers)")).toStdString());
+    for (const QString& member : {first, second, third}) {
+        const PrintQueueInfo listed_printer = find(member);
+        EXPECT_FALSE(listed_printer.pool) << member.toStdString();
+        EXPECT_TRUE(listed_printer.members.isEmpty()) << member.toStdString();
+        EXPECT_EQ(queueChoiceText(listed_printer).toStdString(), member.toStdString());
+    }
+}
+
+// A job sent to a pool whose first printer refuses it goes to the pool's other printer,
+// whole, and is reported printed once it has.
+TEST_F(PrintQueueTest, APoolPrintsTheJobOnAPrinterThatTakesIt)
+{
+    const QString refusing = addQueueTo(closedLoopbackPort(), "_refusing");
+    const QString working = addQueueWithPrinter("_working");
+    const QString pool = QString(refusing).replace(QStringLiteral("_refusing"), "_pool");
+    ASSERT_TRUE(cups->addPool(pool, {refusing, working})) << cups->failure().toStdString();
+    const model::PrintJob job = graphicJob();
+    const QByteArray expected = bytesOf(job);
+    PrintQueueSettings settings = settingsFor(pool);
+    settings.wait_until_done = true;
+
+    for (int round = 0; round < 2; ++round) {
+        // The pool hands its jobs to its printers in turn: one of the two rounds tries the
+        // refusing printer first.
+        SCOPED_TRACE(round);
+        const PrintQueueReport report = sendThroughRoute(settings, job);
+        EXPECT_EQ(report.result, Result::Completed) << report.message.toStdString();
+        EXPECT_EQ(report.message.toStdString(),
+                  QStringLiteral("Printed: job %1 on \"%2\" went to the printer whole.")
+                      .arg(report.job_id)
+                      .arg(pool)
+                      .toStdString());
+        ASSERT_TRUE(waitUntilReceived(expected.size()));
+        EXPECT_TRUE(printer->received() == expected)
+            << "received " << printer->received().size() << " bytes of " << expected.size();
+        EXPECT_EQ(printer->connections(), round + 1) << cups->logTail().toStdString();
+    }
+    EXPECT_GE(cups->logLinesWith(QStringLiteral("Retrying job on another printer")), 1)
+        << cups->logTail().toStdString();
+}
+
+// The line a queue makes in the list to choose from.
+TEST(QueueChoiceTextTest, SaysWhatMattersOfTheQueue)
+{
+    using State = PrintQueueInfo::State;
+    struct Row
+    {
+        const char* why;
+        PrintQueueInfo queue() const
+        {
+            PrintQueueInfo info;
+            info.name = QString::fromUtf8(name);
+            info.description = QString::fromUtf8(description);
+            info.state = state;
+            info.accepting = accepting;
+            info.is_default = is_default;
+            info.pool = pool;
+            info.members = members;
+            return info;
+        }
+        const char* name;
+        const char* description;
+        State state;
+        bool accepting;
+        bool is_default;
+        bool pool;
+        QStringList members;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"a printer is its name", "desk", "", State::Idle, true, false, false, {}, "desk"},
+        {"a description unlike the name follows it",
+         "desk",
+         "Front desk",
+         State::Idle,
+         true,
+         false,
+         false,
+         {},
+         "desk \u2014 Front desk"},
+        {"a description that repeats the name is left out",
+         "desk",
+         "desk",
+         State::Processing,
+         true,
+         true,
+         false,
+         {},
+         "desk (default)"},
+        {"a pool says how many printers it has",
+         "gate-a",
+         "",
+         State::Idle,
+         true,
+         false,
+         true,
+         {"a1", "a2", "a3"},
+         "gate-a (pool of 3 printers)"},
+        {"a pool of one printer",
+         "gate-b",
+         "",
+         State::Idle,
+         true,
+         false,
+         true,
+         {"b1"},
+         "gate-b (pool of 1 printer)"},
+        {"the pool comes before the other notes",
+         "gate-a",
+         "Gate A",
+         State::Stopped,
+         false,
+         true,
+         true,
+         {"a1", "a2"},
+         "gate-a \u2014 Gate A (pool of 2 printers, default, stopped: jobs wait, refuses jobs)"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(queueChoiceText(rows[i].queue()).toStdString(), rows[i].text)
+            << "row " << i << ": " << rows[i].why;
+}
+
 // A server without queues answers "not found"; that is an empty list, not a failure.
 TEST_F(PrintQueueTest, ServerWithoutQueuesListsNone)
 {

@@ -5,12 +5,16 @@
 
 #include "cups_test.h"
 #include "files/graphic_data.h"
+#include "job_recording_printer.h"
 #include "model/demonstration_ticket.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -152,5 +156,122 @@ TEST_F(CliQueueTest, WaitingForAPrinterThatNeverPrintsEndsAtTheTimeout)
     EXPECT_TRUE(run.err.contains("may still print")) << run.err.toStdString();
     cups->cancelJobs(queue);
 }
+
+// A queue name the server does not know is said with the queues it has, a pool marked as
+// one, so that the user can pick the right name; nothing is sent.
+TEST_F(CliQueueTest, AnUnknownQueueIsSaidWithTheQueuesThere)
+{
+    const QString printer_queue = addQueueWithPrinter("_desk");
+    const QString pool = QString(printer_queue).replace(QStringLiteral("_desk"), "_gate");
+    ASSERT_TRUE(cups->addPool(pool, {printer_queue})) << cups->failure().toStdString();
+    const auto run =
+        runCli({"send", layoutFile(), "--queue", "nowhere", "--server", cups->server()});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 4) << run.err.toStdString();
+    const QString said = QString::fromUtf8(run.err);
+    EXPECT_TRUE(said.contains(QStringLiteral("has no queue named \"nowhere\".\nIts queues:\n")))
+        << run.err.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\n  %1 (pool of 1 printer)").arg(pool)))
+        << run.err.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\n  %1\n").arg(printer_queue)))
+        << run.err.toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(printer->connections(), 0);
+}
+
+// A run sent to a pool (a CUPS class) of three printers, one of which refuses every
+// connection: the class hands each job to a free printer, and a job the refusing printer
+// could not take goes back to the class for another. Every record's job must reach a
+// working printer exactly once and whole, whatever the refusing printer's error policy.
+class CliPoolTest : public CliQueueTest, public ::testing::WithParamInterface<const char*>
+{};
+
+TEST_P(CliPoolTest, EveryTicketReachesAWorkingPrinterOnceAndWhole)
+{
+    constexpr int kTickets = 300;
+    // A bound against a hang, far above what the run takes.
+    constexpr int kBoundMs = 150000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    printer::test_support::JobRecordingPrinter first;
+    printer::test_support::JobRecordingPrinter second;
+    ASSERT_TRUE(first.listening() && second.listening());
+    const QString refusing = addQueueTo(closedLoopbackPort(), "_refusing");
+    ASSERT_TRUE(cups->setErrorPolicy(refusing, QString::fromLatin1(GetParam())))
+        << cups->failure().toStdString();
+    const QString pool = QString(refusing).replace(QStringLiteral("_refusing"), "_pool");
+    ASSERT_TRUE(cups->addPool(
+        pool, {addQueueTo(first.port(), "_first"), refusing, addQueueTo(second.port(), "_second")}))
+        << cups->failure().toStdString();
+
+    // One ticket a record, each with a name of its own to tell the jobs apart.
+    model::TicketLayout ticket = model::demonstrationTicketLayout();
+    ticket.rows[0].msg = "${name}";
+    const QString layout = scratch.writeLayout("gate.txt", ticket);
+    QByteArray records("name\n");
+    for (int i = 0; i < kTickets; ++i)
+        records += QStringLiteral("ticket-%1\n").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+    const QString data = scratch.write("gate.csv", records);
+    const QByteArray run_bytes = runCli({"job", layout, "--data", data}).out;
+    ASSERT_EQ(run_bytes.count("ticket-"), kTickets);
+
+    // The scheduler's log says each time a job goes back to the class; the suite's other
+    // tests have written to it before.
+    const QString retried = QStringLiteral("Retrying job on another printer");
+    const int retries_before = cups->logLinesWith(retried);
+    const auto run = runCli({"send", layout, "--queue", pool, "--server", cups->server(), "--data",
+                             data, "--job-per-record"},
+                            {}, kBoundMs);
+    ASSERT_TRUE(run.finished) << "the run did not end";
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count("Queued on"), kTickets) << run.out.toStdString();
+
+    const auto delivered = [&] { return first.jobs().size() + second.jobs().size(); };
+    const auto remaining = [&] { return std::max<qint64>(1, kBoundMs - elapsed.elapsed()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered() >= kTickets; }, remaining()))
+        << delivered() << " of " << kTickets << " jobs reached a printer\n"
+        << cups->logTail().toStdString();
+    // Once the class has no job left, no further job can arrive.
+    while (!cups->pendingJobs(pool).trimmed().isEmpty() && elapsed.elapsed() < kBoundMs)
+        QTest::qWait(200);
+    EXPECT_TRUE(cups->pendingJobs(pool).trimmed().isEmpty()) << "jobs left in the class";
+
+    // Each job holds one record's ticket; put in record order, the jobs make the run.
+    std::map<int, QByteArray> by_record;
+    const QRegularExpression name(QStringLiteral("ticket-(\\d{3})"));
+    int index = 0;
+    for (const QByteArray& job : first.jobs() + second.jobs()) {
+        SCOPED_TRACE(index++);
+        QList<int> names;
+        for (auto it = name.globalMatch(QString::fromLatin1(job)); it.hasNext();)
+            names << it.next().captured(1).toInt();
+        ASSERT_EQ(names.size(), 1) << "a job with " << names.size() << " tickets";
+        EXPECT_TRUE(by_record.emplace(names.front(), job).second)
+            << "ticket " << names.front() << " arrived twice";
+    }
+    EXPECT_EQ(by_record.size(), std::size_t{kTickets});
+    QByteArray joined;
+    for (const auto& [record, job] : by_record)
+        joined += job;
+    EXPECT_TRUE(joined == run_bytes) << "the jobs do not make the run's bytes";
+    // Both working printers took part, and the refusing one was tried.
+    EXPECT_GT(first.jobs().size(), 0);
+    EXPECT_GT(second.jobs().size(), 0);
+    const int retries = cups->logLinesWith(retried) - retries_before;
+    EXPECT_GT(retries, 0) << cups->logTail().toStdString();
+    RecordProperty("retries_on_another_printer", retries);
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorPolicies, CliPoolTest,
+                         // Within a class the policy does not matter: a job its
+                         // printer could not take goes back to the class (all four
+                         // policies were tried). The one the manual advises, and the
+                         // one that would stop the printer, stay.
+                         ::testing::Values("retry-current-job", "stop-printer"),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param);
+                             return name.remove('-').toStdString();
+                         });
 
 } // namespace
