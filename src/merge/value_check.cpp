@@ -1,6 +1,7 @@
 #include "value_check.h"
 
 #include "model/font_table.h"
+#include "model/system_placeholder.h"
 #include "model/unicode_text.h"
 #include "shown_text.h"
 
@@ -70,6 +71,10 @@ std::optional<std::string> ValueCheck::problem(std::string_view value, bool ends
                    std::string(name) + " code cannot carry; it takes " +
                    std::string(model::carriedCharacters(code.carries));
     }
+    // The generator numbers every ${serial} of the text it is given, a merged one too.
+    if (model::holdsSerial(value))
+        return said() + ": it holds a serial number's placeholder, which would print the "
+                        "ticket's number instead of the value";
     if (ends_text && value.ends_with('~'))
         return said() + ": it ends the row's text in \"~\", which makes the text a counter that "
                         "prints a number instead";
