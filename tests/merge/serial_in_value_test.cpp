@@ -38,12 +38,10 @@ TEST(SerialInValue, IsRefusedUnlessCommandsAreAllowed)
         const char* value;
         bool refused;
     } cases[] = {
-        {"${serial}", true},
-        {"A${serial:6}B", true},
+        {"${serial}", true},    {"A${serial:6}B", true},
         {"${serial:x}", false}, // not a placeholder: prints as it stands
         {"${date}", false},     // the moment is put in before the values
-        {"${seat}", false},
-        {"12", false},
+        {"${seat}", false},     {"12", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
