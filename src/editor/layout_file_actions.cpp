@@ -12,9 +12,11 @@
 #include "files/layout_file.h"
 #include "files/layout_file_content.h"
 #include "files/layout_file_reader.h"
+#include "files/layout_numbering.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSlider>
 
 #include <algorithm>
@@ -165,6 +167,7 @@ bool MainWindow::readLayoutFile(const QString& path)
         const Hold::Scope restoring = restoring_.scope();
         makeRoomForPositions(restored);
         files::writeSavedMembers(restored, writer_);
+        restoreNumbering(restored);
     }
     // The controls cannot hold every value a file may have (a height of three digits, bytes
     // that are not text, a text longer than a field takes): whatever they hold otherwise is
@@ -188,6 +191,19 @@ bool MainWindow::readLayoutFile(const QString& path)
     dialogs_.showError(this, QStringLiteral("Layout restored with changes"),
                        QStringLiteral("Restored from \"%1\".\n%2").arg(nativePath(path), report));
     return true;
+}
+
+// A numbered layout's file keeps its serial, its increments and its copies: they come back
+// with it, so that saving it again never starts the serial over. A file without them
+// leaves the window's own as they are.
+void MainWindow::restoreNumbering(const model::TicketLayout& restored)
+{
+    if (!files::usesNumbering(restored))
+        return;
+    layout_.serial = restored.serial;
+    widgets_.copies->setText(QString::fromStdString(restored.copies));
+    for (int i = 0; i < model::kFieldRowCount; ++i)
+        widgets_.inc[i]->setText(QString::fromStdString(restored.rows[i].inc));
 }
 
 } // namespace ombrel::editor

@@ -203,6 +203,7 @@ private:
 
     // Numbered rows after a job went out (series_actions.cpp).
     void continueSeries(qint64 tickets_out);
+    void continueSerial(qint64 tickets_out);
 
     // Layout files and graphic import (layout_file_actions.cpp).
     void saveLayout();
@@ -211,6 +212,7 @@ private:
     // Restores the layout from the file; false when it could not be read.
     bool readLayoutFile(const QString& path);
     void makeRoomForPositions(const model::TicketLayout& layout);
+    void restoreNumbering(const model::TicketLayout& restored);
 
     // Open Recent, dropped files and the File menu's layout items (file_menu_actions.cpp).
     void createFileActions();

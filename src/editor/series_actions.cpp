@@ -4,6 +4,9 @@
 #include "main_window.h"
 
 #include "generator/series_continuation.h"
+#include "model/system_placeholder.h"
+
+#include <algorithm>
 
 #include <QStringList>
 
@@ -13,6 +16,7 @@ namespace ombrel::editor {
 // newer number wins over the continuation of the old one.
 void MainWindow::continueSeries(qint64 tickets_out)
 {
+    continueSerial(tickets_out);
     const std::vector<generator::WriteBack> messages =
         generator::seriesAfterJob(sent_layout_, tickets_out);
     if (messages.empty())
@@ -37,6 +41,21 @@ void MainWindow::continueSeries(qint64 tickets_out)
         say(QStringLiteral("Row %1 kept the text typed while the job went out; its numbers "
                            "do not continue from that job.")
                 .arg(kept.join(QStringLiteral(", "))));
+}
+
+// A layout whose rows print ${serial} starts its next job after the last number that may
+// have printed, so that no number goes out twice; a serial changed while the job went out
+// keeps the change.
+void MainWindow::continueSerial(qint64 tickets_out)
+{
+    const bool numbered = std::any_of(sent_layout_.rows.begin(), sent_layout_.rows.end(),
+                                      [](const model::FieldRow& row) {
+                                          return model::holdsSerial(row.msg);
+                                      });
+    if (!numbered || tickets_out <= 0 || layout_.serial != sent_layout_.serial)
+        return;
+    layout_.serial.next = sent_layout_.serial.nextAfter(tickets_out);
+    requestRepaint();
 }
 
 } // namespace ombrel::editor

@@ -153,5 +153,23 @@ TEST_F(NumberedRowsTest, AJobThatSentNothingLeavesTheNumber)
     EXPECT_EQ(field("msg12")->text(), "500");
 }
 
+// ${serial} numbers the tickets from the layout's next number; a delivered job moves the
+// next number past every ticket that went out, so the next job repeats none of them.
+TEST_F(NumberedRowsTest, ADeliveredJobMovesTheSerialOn)
+{
+    openWindowOnPrinter();
+    field("msg12")->setText("No. ${serial:4}");
+    field("inc12")->setText("");
+    window->requestRepaint();
+    const std::string sent = window->printJob().flatten();
+    EXPECT_NE(sent.find("No. 0001"), std::string::npos);
+    EXPECT_NE(sent.find("No. 0003"), std::string::npos);
+    print();
+    ASSERT_TRUE(waitUntilSaid(QStringLiteral("The printer took the whole job")));
+    EXPECT_EQ(window->layout().serial.next, 4);
+    EXPECT_EQ(field("msg12")->text(), "No. ${serial:4}") << "the text keeps its placeholder";
+    EXPECT_NE(window->printJob().flatten().find("No. 0004"), std::string::npos);
+}
+
 } // namespace
 } // namespace ombrel::editor::test

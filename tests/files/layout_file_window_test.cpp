@@ -197,6 +197,35 @@ TEST_F(LayoutFileWindowTest, SavedLayoutRestoresInANewWindowToTheSameCommandText
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
 }
 
+// A numbered layout's file keeps its serial, increments and copies: a restore brings them
+// back, and saving it again keeps the serial where the file had it instead of starting over.
+TEST_F(LayoutFileWindowTest, ANumberedLayoutKeepsItsSerialIncrementsAndCopiesThroughTheWindow)
+{
+    model::TicketLayout numbered = window->layout();
+    numbered.rows[2].msg = "No. ${serial:6}";
+    numbered.rows[5].inc = "2";
+    numbered.copies = "4";
+    numbered.serial = {2001, 3};
+    QFile file(path("numbered.ombrel"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(files::fileFromLayout(numbered)));
+    file.close();
+
+    dialogs.files.push_back(path("numbered.ombrel"));
+    EXPECT_EQ(press("restore"), 1);
+    EXPECT_EQ(window->layout().serial, numbered.serial);
+    EXPECT_EQ(find<QLineEdit>("copies")->text(), "4");
+    EXPECT_EQ(find<QLineEdit>("inc5")->text(), "2");
+    EXPECT_NE(window->printJob().flatten().find("No. 002001"), std::string::npos);
+
+    dialogs.files.push_back(path("again.ombrel"));
+    EXPECT_EQ(press("save"), 0);
+    const model::TicketLayout again = files::layoutFromFile(fileBytes(path("again.ombrel")));
+    EXPECT_EQ(again.serial, numbered.serial);
+    EXPECT_EQ(again.copies, "4");
+    EXPECT_EQ(again.rows[5].inc, "2");
+}
+
 // A file may hold values the window's fields cannot: each one the window changes is said,
 // member by member, and whatever it does not name comes back from a save byte for byte.
 TEST_F(LayoutFileWindowTest, RestoreSaysEveryValueTheWindowCannotHold)
