@@ -48,10 +48,9 @@ void MainWindow::continueSeries(qint64 tickets_out)
 // keeps the change.
 void MainWindow::continueSerial(qint64 tickets_out)
 {
-    const bool numbered = std::any_of(sent_layout_.rows.begin(), sent_layout_.rows.end(),
-                                      [](const model::FieldRow& row) {
-                                          return model::holdsSerial(row.msg);
-                                      });
+    const bool numbered =
+        std::any_of(sent_layout_.rows.begin(), sent_layout_.rows.end(),
+                    [](const model::FieldRow& row) { return model::holdsSerial(row.msg); });
     if (!numbered || tickets_out <= 0 || layout_.serial != sent_layout_.serial)
         return;
     layout_.serial.next = sent_layout_.serial.nextAfter(tickets_out);
