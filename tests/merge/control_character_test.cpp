@@ -1,10 +1,9 @@
 // Control characters from the data: refused in a value as they would change the job, let
 // through only when commands are allowed, and shown escaped in every message that quotes
 // them.
-#include "merge/merge_run.h"
-#include "merge/shown_text.h"
+#include "record_problems.h"
 
-#include "csv/csv_reader.h"
+#include "merge/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// The problems of the one record of `data`, as a run with or without commands allowed
-// finds them.
-std::vector<std::string> problemsOf(const std::string& data, bool allow_commands)
-{
-    model::TicketLayout layout;
-    layout.rows[0].msg = "Guest ${name}";
-    std::istringstream in(data);
-    csv::CsvReader reader(in);
-    MergeOptions options;
-    options.allow_commands = allow_commands;
-    MergeRun run(layout, reader, options);
-    std::vector<std::string> said;
-    while (run.next()) {
-        for (const DataError& problem : run.problems())
-            said.push_back(problem.what());
-    }
-    return said;
-}
+using test::problemsOf;
 
 TEST(ControlCharacters, AreRefusedInValuesButTabUnlessCommandsAreAllowed)
 {

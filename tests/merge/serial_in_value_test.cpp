@@ -1,34 +1,20 @@
 // A value from the data that holds a serial number's placeholder would be numbered like the
 // layout's own ${serial}: it is refused as a value that changes the job, unless commands are
 // allowed, and a value that only looks like one prints as it stands.
-#include "merge/merge_run.h"
-
-#include "csv/csv_reader.h"
+#include "record_problems.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace ombrel::merge {
 namespace {
 
+// The problems of one record whose name is `value`.
 std::vector<std::string> problemsOf(const std::string& value, bool allow_commands)
 {
-    model::TicketLayout layout;
-    layout.rows[0].msg = "Seat ${seat}";
-    std::istringstream in("seat\n\"" + value + "\"\n");
-    csv::CsvReader reader(in);
-    MergeOptions options;
-    options.allow_commands = allow_commands;
-    MergeRun run(layout, reader, options);
-    std::vector<std::string> said;
-    while (run.next()) {
-        for (const DataError& problem : run.problems())
-            said.push_back(problem.what());
-    }
-    return said;
+    return test::problemsOf("name\n\"" + value + "\"\n", allow_commands);
 }
 
 TEST(SerialInValue, IsRefusedUnlessCommandsAreAllowed)
