@@ -1,29 +1,36 @@
 #include "layout_document.h"
 
+#include "files/layout_numbering.h"
+
 #include <QFileInfo>
 
 namespace ombrel::editor {
 
-void LayoutDocument::markSaved(const files::LayoutFileContent& content, const QString& path)
+LayoutDocument::Saved LayoutDocument::Saved::of(const model::TicketLayout& layout)
 {
-    saved_ = content;
+    return {files::layoutFileContentOf(layout), files::numberingRecords(layout)};
+}
+
+void LayoutDocument::markSaved(const model::TicketLayout& layout, const QString& path)
+{
+    saved_ = Saved::of(layout);
     path_ = path;
 }
 
-void LayoutDocument::markUnchanged(const files::LayoutFileContent& content)
+void LayoutDocument::markUnchanged(const model::TicketLayout& layout)
 {
-    saved_ = content;
+    saved_ = Saved::of(layout);
 }
 
-bool LayoutDocument::hasUnsavedChanges(const files::LayoutFileContent& content) const
+bool LayoutDocument::hasUnsavedChanges(const model::TicketLayout& layout) const
 {
-    return saved_.has_value() && !(content == *saved_);
+    return saved_.has_value() && !(Saved::of(layout) == *saved_);
 }
 
-QString LayoutDocument::title(const files::LayoutFileContent& content) const
+QString LayoutDocument::title(const model::TicketLayout& layout) const
 {
     const QString program = QString::fromLatin1(kProgramTitle);
-    const bool unsaved = hasUnsavedChanges(content);
+    const bool unsaved = hasUnsavedChanges(layout);
     if (path_.isEmpty() && !unsaved)
         return program;
     const QString name = path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();

@@ -184,7 +184,7 @@ bool MainWindow::readLayoutFile(const QString& path)
         return true;
     }
     // The window holds other values than the file: saving would change it.
-    document_.markSaved(files::layoutFileContentOf(restored), path);
+    document_.markSaved(restored, path);
     updateTitle();
     say(QStringLiteral("Layout restored from \"%1\" with changes: %2")
             .arg(nativePath(path), report));

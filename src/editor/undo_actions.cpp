@@ -33,7 +33,7 @@ void MainWindow::bindHistory()
 void MainWindow::startHistory()
 {
     history_.reset(layout_);
-    document_.markUnchanged(files::layoutFileContentOf(layout_));
+    document_.markUnchanged(layout_);
     updateTitle();
 }
 

@@ -13,7 +13,7 @@ namespace ombrel::editor {
 
 bool MainWindow::hasUnsavedChanges() const
 {
-    return document_.hasUnsavedChanges(files::layoutFileContentOf(layout_));
+    return document_.hasUnsavedChanges(layout_);
 }
 
 // True when the caller may go on: nothing unsaved, the changes saved, or the user chose to
@@ -35,7 +35,7 @@ bool MainWindow::settleUnsavedChanges(const QString& action)
 
 void MainWindow::markLayoutSaved(const QString& path)
 {
-    document_.markSaved(files::layoutFileContentOf(layout_), path);
+    document_.markSaved(layout_, path);
     layout_file_name_ = QFileInfo(path).fileName();
     recent_files_.add(path);
     updateTitle();
@@ -43,7 +43,7 @@ void MainWindow::markLayoutSaved(const QString& path)
 
 void MainWindow::updateTitle()
 {
-    setWindowTitle(document_.title(files::layoutFileContentOf(layout_)));
+    setWindowTitle(document_.title(layout_));
 }
 
 // Closing asks first about unsaved changes, then about a job still going out. When the

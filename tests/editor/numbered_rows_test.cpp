@@ -167,6 +167,7 @@ TEST_F(NumberedRowsTest, ADeliveredJobMovesTheSerialOn)
     print();
     ASSERT_TRUE(waitUntilSaid(QStringLiteral("The printer took the whole job")));
     EXPECT_EQ(window->layout().serial.next, 4);
+    EXPECT_TRUE(window->hasUnsavedChanges()) << "the file still holds the number before the job";
     EXPECT_EQ(field("msg12")->text(), "No. ${serial:4}") << "the text keeps its placeholder";
     EXPECT_NE(window->printJob().flatten().find("No. 0004"), std::string::npos);
 }

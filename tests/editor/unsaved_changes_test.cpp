@@ -144,10 +144,14 @@ TEST_F(UnsavedChangesTest, ACancelledOrFailedSaveKeepsTheWindowOpen)
 TEST_F(UnsavedChangesTest, TheTitleNamesTheFileAndMarksUnsavedChanges)
 {
     EXPECT_EQ(window->windowTitle(), "Ombrel viewer 005");
-    // Not in a layout file: no unsaved change.
+    // The copies of a layout that numbers nothing are not in its file: no unsaved change.
     field("copies")->setText("4");
-    field("inc3")->setText("2");
     EXPECT_EQ(window->windowTitle(), "Ombrel viewer 005");
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    // An increment makes the layout number, and its file keeps increments and copies.
+    field("inc3")->setText("2");
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    field("inc3")->setText("");
     EXPECT_FALSE(window->hasUnsavedChanges());
 
     field("msg2")->setText("CHANGED");
