@@ -8,6 +8,7 @@
 #include "editor/main_window.h"
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
+#include "pipe_writer.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -71,33 +72,7 @@ long residentKb()
     return 0;
 }
 
-// Writes bytes into a named pipe from a thread of its own, as another program would.
-class PipeWriter
-{
-public:
-    PipeWriter(const QString& path, QByteArray bytes)
-        : thread_([path = QFile::encodeName(path), bytes = std::move(bytes)] {
-              // Opened without waiting, again and again, so that a reader that never comes
-              // cannot keep the test waiting for ever.
-              int fd = -1;
-              for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-                  fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-                  if (fd < 0)
-                      usleep(10000);
-              }
-              if (fd < 0)
-                  return;
-              fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-              if (::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) < 0)
-                  ADD_FAILURE() << "the writer could not write";
-              ::close(fd);
-          })
-    {}
-    ~PipeWriter() { thread_.join(); }
-
-private:
-    std::thread thread_;
-};
+using test_support::PipeWriter;
 
 class DataMergeFileKindsTest : public ::testing::Test
 {
@@ -208,7 +183,8 @@ TEST_F(DataMergeFileKindsTest, EveryKindOfDataFileIsCheckedBesideTheWindow)
         {"a named pipe with a writer",
          [&] {
              const QString fifo = makeFifo("guests");
-             writer = std::make_unique<PipeWriter>(fifo, "name\nAda\nBrian\n");
+             writer = std::make_unique<PipeWriter>(QFile::encodeName(fifo).toStdString(),
+                                                   "name\nAda\nBrian\n");
              return fifo;
          },
          "2 records make 2 tickets."},

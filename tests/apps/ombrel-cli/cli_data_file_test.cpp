@@ -6,6 +6,7 @@
 // of the data are refused, and shown escaped on standard error.
 
 #include "cli_process.h"
+#include "pipe_writer.h"
 
 #include <QFile>
 #include <QTimer>
@@ -40,38 +41,7 @@ long childrenPeakKb()
     return usage.ru_maxrss;
 }
 
-// Writes `bytes` into the named pipe from a thread of its own, as another program would.
-class PipeWriter
-{
-public:
-    PipeWriter(const QString& path, QByteArray bytes)
-        : thread_([path = QFile::encodeName(path), bytes = std::move(bytes)] {
-              // Opened without waiting, again and again, so that a reader that never comes
-              // cannot keep the test waiting for ever.
-              int fd = -1;
-              for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-                  fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-                  if (fd < 0)
-                      usleep(10000);
-              }
-              if (fd < 0)
-                  return;
-              fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-              for (qsizetype at = 0; at < bytes.size();) {
-                  const ssize_t written = ::write(fd, bytes.constData() + at,
-                                                  static_cast<std::size_t>(bytes.size() - at));
-                  if (written <= 0)
-                      break;
-                  at += written;
-              }
-              ::close(fd);
-          })
-    {}
-    ~PipeWriter() { thread_.join(); }
-
-private:
-    std::thread thread_;
-};
+using test_support::PipeWriter;
 
 class CliDataFileTest : public ::testing::Test
 {
@@ -174,7 +144,7 @@ TEST_F(CliDataFileTest, EveryKindOfDataFileEndsInBoundedTimeAndMemory)
 TEST_F(CliDataFileTest, ANamedPipeWithAWriterIsReadOnce)
 {
     const QString fifo = makeFifo("guests");
-    const PipeWriter writer(fifo, "name\nAda\nBrian\n");
+    const PipeWriter writer(QFile::encodeName(fifo).toStdString(), "name\nAda\nBrian\n");
     const auto run = runCli({"job", layout, "--data", fifo, "--command-text"}, {}, kTimeBoundMs);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();

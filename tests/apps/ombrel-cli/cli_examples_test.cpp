@@ -24,16 +24,23 @@ namespace {
 using namespace ombrel;
 using cli::test::runCli;
 
+// Places row i's text at a position in a font.
+void placeText(model::TicketLayout& layout, int i, int row, int column, const char* font,
+               const char* msg)
+{
+    layout.rows[i].row = row;
+    layout.rows[i].column = column;
+    layout.rows[i].font = font;
+    layout.rows[i].msg = msg;
+}
+
 // A concert ticket, 3.25 by 6.0 inches: the event in words, the seat, a code 128 with the
 // ticket's number and a QR code with the address where it is checked.
 model::TicketLayout concertTicket()
 {
     model::TicketLayout layout;
     const auto text = [&](int i, int row, int column, const char* font, const char* msg) {
-        layout.rows[i].row = row;
-        layout.rows[i].column = column;
-        layout.rows[i].font = font;
-        layout.rows[i].msg = msg;
+        placeText(layout, i, row, column, font, msg);
     };
     text(0, 30, 30, "F11", "SUMMER CONCERT");
     text(1, 110, 30, "F2", "CITY HALL - SATURDAY 21 JUNE - DOORS 19:00");
@@ -52,10 +59,7 @@ model::TicketLayout numberedTicket()
 {
     model::TicketLayout layout;
     const auto text = [&](int i, int row, int column, const char* font, const char* msg) {
-        layout.rows[i].row = row;
-        layout.rows[i].column = column;
-        layout.rows[i].font = font;
-        layout.rows[i].msg = msg;
+        placeText(layout, i, row, column, font, msg);
     };
     text(0, 30, 30, "F11", "RAFFLE");
     text(1, 120, 30, "F2", "TICKET No.");
