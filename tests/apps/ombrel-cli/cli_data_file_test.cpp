@@ -9,7 +9,6 @@
 #include "pipe_writer.h"
 
 #include <QFile>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -39,6 +42,21 @@ long childrenPeakKb()
     rusage usage = {};
     getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_maxrss;
+}
+
+// Whether any process holds the file at path open, read from /proc.
+bool someProcessHasOpen(const std::string& path)
+{
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = process.path().filename();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0])))
+            continue;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error) == path)
+                return true;
+    }
+    return false;
 }
 
 using test_support::PipeWriter;
@@ -156,23 +174,31 @@ TEST_F(CliDataFileTest, ANamedPipeWithAWriterIsReadOnce)
 // its place meanwhile changes nothing of the run.
 TEST_F(CliDataFileTest, AFileReplacedDuringTheRunGivesTheTicketsOfOneFile)
 {
+    constexpr int kRecords = 100000;
     QByteArray first = "name\n";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < kRecords; ++i)
         first += "First" + QByteArray::number(i) + "\n";
     const QString data = scratch.write("guests.csv", first);
     const QString other = scratch.write("other.csv", QByteArray("name\nSecond\n"));
+    // The replacement runs beside the run, once the program holds the file open; a run that
+    // ends before that is seen still gets its file replaced, afterwards.
+    const std::string dataPath = QFile::encodeName(data).toStdString();
+    std::atomic<bool> runEnded = false;
     bool replaced = false;
-    QTimer::singleShot(30, [&] {
-        replaced = std::rename(QFile::encodeName(other).constData(),
-                               QFile::encodeName(data).constData()) == 0;
+    std::thread replacer([&] {
+        while (!runEnded && !someProcessHasOpen(dataPath))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        replaced = std::rename(QFile::encodeName(other).constData(), dataPath.c_str()) == 0;
     });
     const QString output = scratch.path("job.prn");
     const auto run = runCli({"job", layout, "--data", data, "-o", output}, {}, kTimeBoundMs);
+    runEnded = true;
+    replacer.join();
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
     const QByteArray job = fileBytes(output);
-    const bool wholeFirst =
-        job.count("<p>") == 20000 && !job.contains("Second") && job.contains("First19999");
+    const bool wholeFirst = job.count("<p>") == kRecords && !job.contains("Second") &&
+                            job.contains("First" + QByteArray::number(kRecords - 1));
     const bool wholeSecond = job.count("<p>") == 1 && !job.contains("First");
     EXPECT_TRUE(replaced);
     EXPECT_TRUE(wholeFirst || wholeSecond) << job.count("<p>") << " tickets";
