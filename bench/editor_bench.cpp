@@ -4,10 +4,10 @@
 #include "editor_application.h"
 #include "window_test_support.h"
 
-#include "editor/command_pane.h"
-#include "editor/copy_start_recorder.h"
-#include "editor/editor_widgets.h"
-#include "editor/main_window.h"
+#include "editor/command_pane/command_pane.h"
+#include "editor/grid/editor_widgets.h"
+#include "editor/window/copy_start_recorder.h"
+#include "editor/window/main_window.h"
 #include "generator/generation_pass.h"
 #include "model/demonstration_ticket.h"
 

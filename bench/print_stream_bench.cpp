@@ -10,7 +10,7 @@
 #include "editor_application.h"
 #include "window_test_support.h"
 
-#include "editor/main_window.h"
+#include "editor/window/main_window.h"
 
 #include <QAbstractSocket>
 #include <QApplication>

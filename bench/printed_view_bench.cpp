@@ -5,8 +5,8 @@
 #include "editor_application.h"
 #include "window_test_support.h"
 
-#include "editor/main_window.h"
-#include "editor/printed_ticket_view.h"
+#include "editor/printed_view/printed_ticket_view.h"
+#include "editor/window/main_window.h"
 #include "generator/generation_pass.h"
 #include "lint/layout_lint.h"
 #include "model/demonstration_ticket.h"

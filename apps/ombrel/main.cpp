@@ -3,11 +3,11 @@
 
 #include "first_frame_report.h"
 
-#include "editor/editor_options.h"
-#include "editor/editor_settings.h"
-#include "editor/kept_session.h"
-#include "editor/main_window.h"
-#include "editor/qt_dialogs.h"
+#include "editor/window/editor_options.h"
+#include "editor/window/editor_settings.h"
+#include "editor/window/kept_session.h"
+#include "editor/window/main_window.h"
+#include "editor/window/qt_dialogs.h"
 #include "files/interrupt_cleanup.h"
 #include "model/memory_reuse.h"
 #include "model/unicode_text.h"

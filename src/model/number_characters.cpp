@@ -15,7 +15,7 @@ struct Range
 // The basic plane's characters of the Unicode categories Nd, Nl and No (Unicode 14.0, the
 // version the window's toolkit classifies by). Made with Python's unicodedata:
 //   [c for c in range(0x10000) if unicodedata.category(chr(c)) in ("Nd", "Nl", "No")]
-// gathered into ranges; tests/editor/layout_schema_window_test.cpp checks every character
+// gathered into ranges; tests/editor/grid/layout_schema_window_test.cpp checks every character
 // of the plane against the toolkit.
 constexpr Range kNumberRanges[] = {
     {0x0030, 0x0039}, {0x00B2, 0x00B3}, {0x00B9, 0x00B9}, {0x00BC, 0x00BE}, {0x0660, 0x0669},

@@ -2,8 +2,8 @@
 
 #include "window_test_support.h"
 
-#include "editor/command_pane.h"
-#include "editor/main_window.h"
+#include "editor/command_pane/command_pane.h"
+#include "editor/window/main_window.h"
 
 #include <QSignalSpy>
 

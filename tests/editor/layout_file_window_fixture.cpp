@@ -2,8 +2,8 @@
 
 #include "window_test_support.h"
 
-#include "editor/command_pane.h"
-#include "editor/recent_files.h"
+#include "editor/command_pane/command_pane.h"
+#include "editor/layout_files/recent_files.h"
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/dialogs.h"
-#include "editor/main_window.h"
+#include "editor/common/dialogs.h"
+#include "editor/window/main_window.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

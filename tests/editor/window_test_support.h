@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/dialogs.h"
-#include "editor/editor_options.h"
+#include "editor/common/dialogs.h"
+#include "editor/window/editor_options.h"
 
 #include <QStringList>
 

@@ -5,9 +5,9 @@
 #include "cli_process.h"
 #include "window_test_support.h"
 
-#include "editor/data_merge_dialog.h"
-#include "editor/dialogs.h"
-#include "editor/main_window.h"
+#include "editor/common/dialogs.h"
+#include "editor/data_merge/data_merge_dialog.h"
+#include "editor/window/main_window.h"
 #include "files/graphic_data.h"
 #include "loopback_printer.h"
 #include "model/demonstration_ticket.h"

@@ -5,9 +5,9 @@
 
 #include "window_test_support.h"
 
-#include "editor/command_pane.h"
-#include "editor/dialogs.h"
-#include "editor/main_window.h"
+#include "editor/command_pane/command_pane.h"
+#include "editor/common/dialogs.h"
+#include "editor/window/main_window.h"
 #include "files/graphic_data.h"
 #include "model/demonstration_ticket.h"
 

@@ -1,0 +1,180 @@
+// The graphic rows' side of the window: the "get graphics" button and pictures dropped on a
+// graphic row. A row takes only a file the printer can print: a BMP or PCX as it is, or a
+// picture in another format converted into a 1-bit BMP; any other file is refused with its
+// reason and changes nothing.
+
+#include "editor/window/main_window.h"
+
+#include "editor/common/background_work.h"
+#include "editor/common/whole_file.h"
+#include "editor/graphics/graphic_conversion.h"
+#include "editor/graphics/graphic_drop_target.h"
+
+#include "files/file_size_bounds.h"
+#include "files/graphic_import.h"
+#include "files/printable_graphic.h"
+#include "model/slider_limits.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace ombrel::editor {
+
+namespace {
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+void MainWindow::acceptGraphicDrops()
+{
+    for (int i = 0; i < model::kFieldRowCount; ++i) {
+        auto* target = new GraphicDropTarget(
+            i, [this](int row) { return layout_.rows.at(row).get_file; },
+            [this](int row, const QString& path) { importGraphicFile(row, path); }, this);
+        target->watch(widgets_.msg[i]);
+        target->watch(widgets_.get_file[i]);
+    }
+}
+
+void MainWindow::importGraphic(int row)
+{
+    const std::optional<QString> path = dialogs_.openGraphicFileName(this);
+    if (!path)
+        return;
+    importGraphicFile(row, *path);
+}
+
+bool MainWindow::importGraphicFile(int row, const QString& path)
+{
+    WholeFile file = readWholeFile(path, files::kMaxGraphicFileSize);
+    if (!file.read()) {
+        refuseGraphic(row, path, file.failure);
+        return false;
+    }
+    const std::string& font = layout_.rows.at(row).font;
+    const std::optional<files::GraphicFormat> format = files::graphicFormatOf(font);
+    std::string bytes = std::move(file.bytes);
+    if (format) {
+        const std::string problem = files::printableGraphicProblem(*format, bytes);
+        if (!problem.empty()) {
+            std::optional<std::string> made = convertGraphic(row, path, bytes, *format, problem);
+            if (!made)
+                return false;
+            bytes = std::move(*made);
+        }
+    }
+    const files::GraphicImport import = files::importGraphic(font, bytes);
+
+    // The two writes of the row's text raise its handler like a user's edit; their repaint
+    // requests give way to the one below, made when the row is complete.
+    history_.nameNextStep(QStringLiteral("Import graphic"));
+    {
+        const Hold::Scope batch = passes_held_.scope();
+        writer_.setText(model::layoutMember("msg"), row, "");
+        writer_.setText(model::layoutMember("msg"), row, nativePath(path).toStdString());
+    }
+    layout_.graphics.at(row) = import.data;
+    if (import.size) {
+        layout_.gwidth = import.size->width;
+        layout_.gheight = import.size->height;
+    }
+    requestRepaint();
+    return true;
+}
+
+std::optional<std::string> MainWindow::convertGraphic(int row, const QString& path,
+                                                      const std::string& bytes,
+                                                      files::GraphicFormat format,
+                                                      const std::string& problem)
+{
+    const int density = model::dotDensity(layout_.dpi);
+    // The picture is read and converted off the window thread; the work holds the
+    // conversion, which outlives this call when the user cancels.
+    const auto conversion = std::make_shared<GraphicConversion>(
+        QByteArray::fromStdString(bytes), QFileInfo(path).fileName(), density,
+        QSize(static_cast<int>(model::widthInDots(layout_)),
+              static_cast<int>(model::lengthInDots(layout_))));
+    const auto cancelled = [&] {
+        say(QStringLiteral("Row %1 is unchanged: the conversion of \"%2\" was cancelled.")
+                .arg(row + 1)
+                .arg(nativePath(path)));
+        return std::nullopt;
+    };
+    std::string failure;
+    if (!runInBackground(
+            this, QStringLiteral("Reading \"%1\"…").arg(QFileInfo(path).fileName()),
+            [conversion](WorkProgress& progress) { conversion->offer(progress); }, &failure))
+        return cancelled();
+    const std::optional<ConversionOffer> offer =
+        failure.empty() ? conversion->offer() : std::nullopt;
+    if (!offer) {
+        refuseGraphic(row, path,
+                      fromStd(problem) + "; " +
+                          (failure.empty() ? conversion->reason() : fromStd(failure)));
+        return std::nullopt;
+    }
+    if (format != files::GraphicFormat::Bmp) {
+        refuseGraphic(row, path,
+                      fromStd(problem) +
+                          QStringLiteral(". The picture can be converted into a 1-bit BMP: "
+                                         "choose BMP in the row's font, then pick it again"));
+        return std::nullopt;
+    }
+    const std::optional<ConversionChoice> choice = dialogs_.chooseConversion(this, *offer);
+    if (!choice)
+        return cancelled();
+    const auto made = std::make_shared<std::string>();
+    const auto reason = std::make_shared<QString>();
+    if (!runInBackground(
+            this, QStringLiteral("Converting \"%1\"…").arg(QFileInfo(path).fileName()),
+            [conversion, choice = *choice, made, reason](WorkProgress& progress) {
+                *made = conversion->convert(choice, progress);
+                *reason = conversion->reason();
+            },
+            &failure))
+        return cancelled();
+    std::string bmp = std::move(*made);
+    if (bmp.empty()) {
+        refuseGraphic(row, path, failure.empty() ? *reason : fromStd(failure));
+        return std::nullopt;
+    }
+    const QString how = choice->method == ConversionChoice::Method::Dither
+                            ? QStringLiteral("dithered")
+                            : QStringLiteral("threshold %1").arg(choice->threshold);
+    say(QStringLiteral("Row %1: \"%2\" (%3, %4 by %5 pixels) was converted into a 1-bit BMP "
+                       "of %6 by %7 dots at %8 dots per inch, %9: %10 bytes.")
+            .arg(row + 1)
+            .arg(nativePath(path), offer->format.toUpper())
+            .arg(offer->picture_size.width())
+            .arg(offer->picture_size.height())
+            .arg(choice->size.width())
+            .arg(choice->size.height())
+            .arg(density)
+            .arg(how)
+            .arg(bmp.size()));
+    return bmp;
+}
+
+void MainWindow::refuseGraphic(int row, const QString& path, const QString& reason)
+{
+    const QString message = QStringLiteral("Row %1 is unchanged: the file \"%2\" is refused: %3.")
+                                .arg(row + 1)
+                                .arg(nativePath(path), reason);
+    say(message);
+    dialogs_.showError(this, QStringLiteral("Graphic not taken"), message);
+}
+
+} // namespace ombrel::editor

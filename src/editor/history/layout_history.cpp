@@ -1,0 +1,158 @@
+#include "editor/history/layout_history.h"
+
+#include <QUndoCommand>
+
+#include <utility>
+
+namespace ombrel::editor {
+
+namespace {
+
+// A member of the layout, for merging: the row it belongs to (-1 for a ticket setting) and
+// which of the row's or the ticket's members it is.
+struct Member
+{
+    int row = -1;
+    int which = -1;
+
+    bool valid() const { return which >= 0; }
+    friend bool operator==(const Member&, const Member&) = default;
+};
+
+constexpr int kSeveral = -2;
+
+// Notes one changed member; two give "several".
+void note(Member& changed, int row, int which)
+{
+    if (changed.which == kSeveral)
+        return;
+    changed = changed.valid() ? Member{-1, kSeveral} : Member{row, which};
+}
+
+// The one member in which the two layouts differ; invalid when they differ in none or in
+// several.
+Member changedMember(const model::TicketLayout& a, const model::TicketLayout& b)
+{
+    Member changed;
+    for (int i = 0; i < model::kFieldRowCount; ++i) {
+        const model::FieldRow& x = a.rows[i];
+        const model::FieldRow& y = b.rows[i];
+        const bool differs[] = {x.row != y.row,          x.column != y.column, x.font != y.font,
+                                x.height != y.height,    x.width != y.width,   x.sd != y.sd,
+                                x.rot != y.rot,          x.msg != y.msg,       x.inc != y.inc,
+                                x.get_file != y.get_file};
+        for (int k = 0; k < static_cast<int>(std::size(differs)); ++k) {
+            if (differs[k])
+                note(changed, i, k);
+        }
+    }
+    const bool settings[] = {
+        a.dpi != b.dpi,           a.twidth != b.twidth,     a.tlength != b.tlength,
+        a.copies != b.copies,     a.encoding != b.encoding, a.usb != b.usb,
+        a.graphics != b.graphics, a.gwidth != b.gwidth,     a.gheight != b.gheight};
+    for (int k = 0; k < static_cast<int>(std::size(settings)); ++k) {
+        if (settings[k])
+            note(changed, -1, k);
+    }
+    return changed.which == kSeveral ? Member{} : changed;
+}
+
+model::TicketLayout withoutAddress(model::TicketLayout layout)
+{
+    layout.ip_address.clear();
+    return layout;
+}
+
+} // namespace
+
+class LayoutHistory::Step : public QUndoCommand
+{
+public:
+    Step(LayoutHistory& history, model::TicketLayout before, model::TicketLayout after,
+         Member member, const QString& name)
+        : QUndoCommand(name), history_(history), before_(std::move(before)),
+          after_(std::move(after)), member_(member)
+    {}
+
+    int id() const override { return member_.valid() ? 1 : -1; }
+
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const Step*>(other);
+        if (!(next->member_ == member_))
+            return false;
+        after_ = next->after_;
+        // Typed and taken back again: the step changes nothing and goes.
+        setObsolete(after_ == before_);
+        return true;
+    }
+
+    void undo() override { history_.show(before_); }
+    void redo() override
+    {
+        // Pushing a step runs redo(): the layout is already there.
+        if (pushed_)
+            history_.show(after_);
+        pushed_ = true;
+    }
+
+private:
+    LayoutHistory& history_;
+    model::TicketLayout before_;
+    model::TicketLayout after_;
+    Member member_;
+    bool pushed_ = false;
+};
+
+LayoutHistory::LayoutHistory(Show show) : show_(std::move(show))
+{
+    // Each step holds two layouts; graphics are shared, texts are short.
+    stack_.setUndoLimit(500);
+}
+
+void LayoutHistory::reset(const model::TicketLayout& layout)
+{
+    stack_.clear();
+    current_ = withoutAddress(layout);
+    next_name_.clear();
+    started_ = true;
+}
+
+void LayoutHistory::record(const model::TicketLayout& layout, const QString& name)
+{
+    if (!started_ || showing_)
+        return;
+    // A name given ahead is for the next record, whether it finds a change or not.
+    const QString named = std::exchange(next_name_, QString());
+    model::TicketLayout now = withoutAddress(layout);
+    if (now == current_)
+        return;
+    QString stepName = name.isEmpty() ? named : name;
+    Member member;
+    if (stepName.isEmpty()) {
+        member = changedMember(current_, now);
+        stepName = member.valid() ? QStringLiteral("Edit") : QStringLiteral("Edits");
+    }
+    model::TicketLayout before = std::exchange(current_, now);
+    stack_.push(new Step(*this, std::move(before), std::move(now), member, stepName));
+}
+
+void LayoutHistory::undo()
+{
+    stack_.undo();
+}
+
+void LayoutHistory::redo()
+{
+    stack_.redo();
+}
+
+void LayoutHistory::show(const model::TicketLayout& layout)
+{
+    showing_ = true;
+    current_ = layout;
+    show_(layout);
+    showing_ = false;
+}
+
+} // namespace ombrel::editor

@@ -1,0 +1,154 @@
+// The print queues' side of the window: "Send to print queue…" asks CUPS for its queues,
+// lets the user choose one, and sends the job of a fresh pass there unchanged; a message
+// tells what became of it. The listing and the send run on worker threads, so a print
+// server that is slow or away never holds the window up.
+
+#include "editor/window/main_window.h"
+
+#include "editor/data_merge/data_merge_dialog.h"
+
+#include "printer/print_queue_lister.h"
+#include "printer/print_queue_route.h"
+#include "printer/print_queue_settings.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+namespace ombrel::editor {
+
+namespace {
+
+// A queue takes a job whole: every ticket of it goes out.
+qint64 queuedTickets(const model::TicketLayout& sent)
+{
+    return std::min(generator::requestedCopies(sent.copies), generator::kMaxCopies);
+}
+
+} // namespace
+
+void MainWindow::createPrintQueueRoute()
+{
+    queue_lister_ = new printer::PrintQueueLister(this);
+    queue_route_ = new printer::PrintQueueRoute({}, this);
+    connect(queue_lister_, &printer::PrintQueueLister::listed, this,
+            &MainWindow::sendToChosenQueue);
+    connect(queue_route_, &printer::PrintQueueRoute::reported, this, &MainWindow::reportQueueSend);
+    connect(queue_route_, &printer::PrintRoute::progress, this,
+            [this](qint64 handed, qint64 total) {
+                queue_bytes_handed_ = handed;
+                queue_bytes_total_ = total;
+                if (queue_merge_ && data_merge_ && data_merge_->sending())
+                    data_merge_->showProgress(handed, total);
+            });
+    connect(queue_route_, &printer::PrintRoute::finished, this,
+            &MainWindow::closeWhenJobsHaveEnded);
+}
+
+void MainWindow::sendToPrintQueue()
+{
+    // One send at a time: the item stays greyed until this one has ended.
+    send_to_queue_item_->setEnabled(false);
+    // The user's default server: CUPS_SERVER, client.conf or this machine's scheduler.
+    queue_lister_->list();
+}
+
+void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
+{
+    const QString not_sent = QStringLiteral("Not sent to a print queue");
+    // A merged run's dialog says so too, for it said the run was going out.
+    const auto nothingSent = [this] {
+        if (queue_merge_ && data_merge_ && data_merge_->sending())
+            data_merge_->showSaid(QStringLiteral("Nothing was sent."));
+        endQueueSend();
+    };
+    if (!listing.answered()) {
+        dialogs_.showError(this, not_sent, listing.failure);
+        nothingSent();
+        return;
+    }
+    if (listing.queues.empty()) {
+        dialogs_.showError(this, not_sent,
+                           QStringLiteral("The print server at %1 has no print queue. Add the "
+                                          "ticket printer there as a raw queue, then send again.")
+                               .arg(listing.server));
+        nothingSent();
+        return;
+    }
+    QStringList items;
+    for (const printer::PrintQueueInfo& queue : listing.queues)
+        items << printer::queueChoiceText(queue);
+    const std::optional<int> choice =
+        dialogs_.chooseItem(this, QStringLiteral("Send to print queue"),
+                            QStringLiteral("Queue at %1:").arg(listing.server), items);
+    if (!choice || *choice < 0 || *choice >= items.size()) {
+        nothingSent();
+        return;
+    }
+
+    printer::PrintQueueSettings settings;
+    settings.queue = listing.queues[static_cast<std::size_t>(*choice)].name;
+    if (!layout_file_name_.isEmpty())
+        settings.title = layout_file_name_;
+    if (queue_merge_) {
+        // A merged run: one job of all its tickets, titled with the layout and the record
+        // count, as "ombrel-cli send --data --queue" titles it.
+        settings.title = printer::mergedRunTitle(settings.title, queue_merge_->records);
+        handToQueue(settings, queue_merge_->job, queue_merge_->made_from,
+                    static_cast<qint64>(queue_merge_->job.ticketCount()));
+        return;
+    }
+    // As PRINT does: a pass first, so that the job matches the layout as it stands now.
+    requestRepaint();
+    handToQueue(settings, print_job_, layout_, queuedTickets(layout_));
+}
+
+void MainWindow::handToQueue(const printer::PrintQueueSettings& settings,
+                             const model::PrintJob& job, const model::TicketLayout& made_from,
+                             qint64 tickets)
+{
+    queue_route_->setSettings(settings);
+    queue_bytes_handed_ = 0;
+    queue_bytes_total_ = static_cast<qint64>(job.size());
+    queue_tickets_ = tickets;
+    sent_layout_ = made_from;
+    queue_route_->send(job);
+}
+
+void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
+{
+    // Said first, so that a merged run's dialog, still sending, shows it too.
+    say(report.message);
+    endQueueSend();
+    // Stopped for quitting: the user has been told already and the window is going.
+    if (quitting_)
+        return;
+    using Result = printer::PrintQueueReport::Result;
+    switch (report.result) {
+    case Result::Queued:
+    case Result::Completed:
+        continueSeries(queue_tickets_);
+        dialogs_.showMessage(this, QStringLiteral("Sent to print queue"), report.message);
+        break;
+    case Result::Held:
+        // The queue holds the whole job and prints it when started again.
+        continueSeries(queue_tickets_);
+        dialogs_.showError(this, QStringLiteral("Held in the print queue"), report.message);
+        break;
+    default:
+        dialogs_.showError(this, QStringLiteral("Not sent to a print queue"), report.message);
+        break;
+    }
+}
+
+void MainWindow::endQueueSend()
+{
+    send_to_queue_item_->setEnabled(true);
+    if (queue_merge_) {
+        queue_merge_.reset();
+        if (data_merge_ && data_merge_->sending())
+            data_merge_->endSending();
+    }
+}
+
+} // namespace ombrel::editor

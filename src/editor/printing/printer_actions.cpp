@@ -1,0 +1,195 @@
+// The printer's side of the window: the print routes, opening the connection, the
+// "connect IP" and "PRINT" buttons, the link's events and what the status line says of a
+// job: whole, going out, stalled, or cut and how far it got.
+
+#include "editor/window/main_window.h"
+
+#include "model/link_colours.h"
+#include "printer/network_outcome_text.h"
+#include "printer/printer_link.h"
+#include "printer/text_page_route.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace ombrel::editor {
+
+namespace {
+
+using printer::countText;
+using printer::JobOutcome;
+using printer::PrintRoute;
+
+// A job that takes longer than this shows its progress.
+constexpr qint64 kShowProgressAfterMs = 1000;
+
+QString percentOf(qint64 part, qint64 whole)
+{
+    return QString::number(whole > 0 ? part * 100 / whole : 100);
+}
+
+// The tickets of a job that went out. A cut job counts the whole tickets within the bytes that
+// left this machine: some of them may not have printed, but none of their numbers is printed
+// a second time by the next job; a gap in a series is easier to spot than a duplicate.
+qint64 ticketsOut(const JobOutcome& outcome)
+{
+    switch (outcome.result) {
+    case JobOutcome::Result::Delivered:
+        return outcome.tickets_total;
+    case JobOutcome::Result::Cut:
+        return outcome.tickets_sent;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void MainWindow::createPrintRoutes()
+{
+    printer_ = new printer::PrinterLink(options_.printer_address, this, options_.printer_port);
+    printer_->setStallTime(options_.stall_time_ms);
+    page_route_ = new printer::TextPageRoute(
+        [this](QPrinter& page) { return dialogs_.confirmPrint(page); }, this);
+
+    for (PrintRoute* route :
+         {static_cast<PrintRoute*>(printer_), static_cast<PrintRoute*>(page_route_)}) {
+        connect(route, &PrintRoute::progress, this, &MainWindow::showJobProgress);
+        connect(route, &PrintRoute::stalled, this, &MainWindow::showJobStalled);
+        connect(route, &PrintRoute::finished, this, [this](const JobOutcome& outcome) {
+            say(outcome.message);
+            continueSeries(ticketsOut(outcome));
+        });
+    }
+    // The connection error label belongs to the network route: a job it takes hides the
+    // label, a job it cannot send for want of a connection shows it.
+    connect(printer_, &PrintRoute::started, this, [this] { widgets_.connection_error->hide(); });
+    connect(printer_, &PrintRoute::finished, this, [this](const JobOutcome& outcome) {
+        last_network_outcome_ = outcome.message;
+        closeWhenJobsHaveEnded(outcome);
+        if (outcome.result == JobOutcome::Result::NotConnected) {
+            widgets_.connection_error->show();
+            if (!printer_->addressProblem().isEmpty()) {
+                say(QStringLiteral("Nothing was sent. ") + addressProblemText());
+                return;
+            }
+            say(QStringLiteral("Nothing was sent: there is no connection to the printer "
+                               "at %1. A new attempt to connect has begun; press PRINT "
+                               "again once the address turns blue-green.")
+                    .arg(printer_->remoteAddress()));
+        }
+    });
+    // A job that found the connection ended by the printer waits for the new one.
+    connect(printer_, &printer::PrinterLink::reconnecting, this, [this] {
+        say(QStringLiteral("The printer had ended the connection; connecting to %1 again "
+                           "to send the job. It goes out once connected, or is not sent if "
+                           "the printer cannot be reached within %2.")
+                .arg(printer_->remoteAddress(), printer::secondsText(printer_->reconnectTime())));
+    });
+    // The address field's colour follows the connection as soon as it comes up.
+    connect(printer_, &printer::PrinterLink::connected, this, &MainWindow::requestRepaint);
+    // The link polls the socket once this handler has returned.
+    connect(printer_, &printer::PrinterLink::errorOccurred, this,
+            [this] { printerConnectionFailed(); });
+}
+
+void MainWindow::openPrinterConnection()
+{
+    setAddressColour(printer_->openTcp(widgets_.ip_address->text()));
+    // A malformed address is said in words, not only by the field's colour.
+    if (!printer_->addressProblem().isEmpty()) {
+        const QString problem = addressProblemText();
+        widgets_.ip_address->setToolTip(problem);
+        say(problem);
+    }
+}
+
+QString MainWindow::addressProblemText() const
+{
+    return QStringLiteral("The printer address \"%1\" cannot be used: %2. Type HOST, "
+                          "HOST:PORT or [IPv6]:PORT and press connect IP.")
+        .arg(printer_->remoteAddress(), printer_->addressProblem());
+}
+
+// A job still going out is stopped on purpose first: the printer gets nothing more of it,
+// and the status line says how far it got.
+void MainWindow::reconnectPrinter()
+{
+    printer_->flushAndClose();
+    requestRepaint();
+    openPrinterConnection();
+}
+
+void MainWindow::printCurrentJob()
+{
+    requestRepaint();
+    printer::PrintRoute& route = chosenPrintRoute();
+    if (route.isSending()) {
+        say(QStringLiteral("Not printed: the last job is still going out. Press PRINT "
+                           "again when it is done, or connect IP to stop it."));
+        return;
+    }
+    if (print_job_.empty()) {
+        say(QStringLiteral("Nothing to print: \"copies\" reads \"%1\", which makes no "
+                           "ticket. Type a number of copies of 1 or more.")
+                .arg(QString::fromStdString(layout_.copies)));
+        return;
+    }
+    sendJob(route, print_job_, layout_);
+}
+
+void MainWindow::sendJob(printer::PrintRoute& route, const model::PrintJob& job,
+                         const model::TicketLayout& made_from)
+{
+    sending_ = job;
+    sent_layout_ = made_from;
+    sending_since_.start();
+    bytes_reached_ = 0;
+    stall_said_ = false;
+    route.send(job);
+}
+
+printer::PrintRoute& MainWindow::chosenPrintRoute()
+{
+    if (layout_.usb)
+        return *page_route_;
+    return *printer_;
+}
+
+void MainWindow::showJobProgress(qint64 bytes_sent, qint64 bytes_total)
+{
+    bytes_reached_ = bytes_sent;
+    // After a stall was said, the line says at once that the job moves again.
+    if (sending_since_.elapsed() < kShowProgressAfterMs && !stall_said_)
+        return;
+    const auto tickets = static_cast<qint64>(
+        sending_.ticketsWithin(static_cast<std::size_t>(std::max<qint64>(bytes_sent, 0))));
+    say(QStringLiteral("Sending: %1 %, %2 of %3 bytes, %4 of %5 tickets have reached "
+                       "the printer.")
+            .arg(percentOf(bytes_sent, bytes_total), countText(bytes_sent), countText(bytes_total),
+                 countText(tickets), countText(static_cast<qint64>(sending_.ticketCount()))));
+}
+
+void MainWindow::showJobStalled(bool stalled)
+{
+    if (!stalled)
+        return; // the next progress report takes the line back
+    stall_said_ = true;
+    say(QStringLiteral("Stalled: the printer has taken nothing for %1. The job "
+                       "waits for it; press connect IP to stop the job.")
+            .arg(printer::secondsText(options_.stall_time_ms)));
+}
+
+void MainWindow::printerConnectionFailed()
+{
+    requestRepaint();
+    // The connection state shows as the field's colour; what went wrong, as its tooltip.
+    widgets_.ip_address->setToolTip(printer_->lastErrorMessage());
+}
+
+std::uint32_t MainWindow::printerAddressColour() const
+{
+    return model::addressColour(printer_->isConnected(), printer_->remoteAddress().toStdString());
+}
+
+} // namespace ombrel::editor

@@ -1,0 +1,203 @@
+// The window's action table: every menu, item and separator of its menu bar once, with what
+// each item does and where the window keeps it. The menu bar is made from it, and the window
+// connects and keeps the items by it.
+
+#include "editor/window/main_window.h"
+
+#include "editor/history/text_edit_commands.h"
+#include "editor/window/menu_bar.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include <iterator>
+#include <string_view>
+
+namespace ombrel::editor {
+
+namespace {
+
+using Kind = WindowActionRow::Kind;
+
+// Each window may stay open (it asks about unsaved changes first); the program ends when every
+// window has closed.
+void quitProgram()
+{
+    QApplication::closeAllWindows();
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            return;
+    }
+    QCoreApplication::quit();
+}
+
+// The Edit menu's commands act on the text of whichever field has the keyboard focus.
+template <TextEditCommand command> void editFocusedText(MainWindow&, bool)
+{
+    applyTextEditCommand(QApplication::focusWidget(), command);
+}
+
+} // namespace
+
+std::span<const WindowActionRow> MainWindow::actionTable()
+{
+    static constexpr WindowActionRow kRows[] = {
+        {.kind = Kind::Menu, .menu = nullptr, .object_name = "FileMenu", .text = "&File"},
+        {.kind = Kind::Item,
+         .menu = "FileMenu",
+         .object_name = "FileOpen",
+         .text = "&Open\u2026",
+         .shortcut = "Ctrl+O",
+         .slot = [](MainWindow& window, bool) { window.restoreLayout(); }},
+        // The window fills it when it opens (file_menu_actions.cpp).
+        {.kind = Kind::Submenu,
+         .menu = "FileMenu",
+         .object_name = "FileOpenRecent",
+         .text = "Open &Recent",
+         .kept = &MainWindow::open_recent_item_},
+        {.kind = Kind::Item,
+         .menu = "FileMenu",
+         .object_name = "FileSave",
+         .text = "&Save",
+         .shortcut = "Ctrl+S",
+         .slot = [](MainWindow& window, bool) { window.saveToLayoutFile(); }},
+        {.kind = Kind::Item,
+         .menu = "FileMenu",
+         .object_name = "FileSaveAs",
+         .text = "Save &As\u2026",
+         .shortcut = "Ctrl+Shift+S",
+         .slot =
+             [](MainWindow& window, bool) {
+                 const QString& path = window.document_.path();
+                 window.saveLayoutAs(path.isEmpty() ? QStringLiteral("MyInfo.txt") : path);
+             }},
+        {.kind = Kind::Separator, .menu = "FileMenu", .object_name = "FileLayoutSeparator"},
+        {.kind = Kind::Item,
+         .menu = "FileMenu",
+         .object_name = "FilePrint",
+         .text = "Print",
+         .shortcut = "Ctrl+P",
+         .role = QAction::PreferencesRole},
+        {.kind = Kind::Item,
+         .menu = "FileMenu",
+         .object_name = "FileSendToQueue",
+         .text = "Send to print queue\u2026",
+         .slot = [](MainWindow& window, bool) { window.sendToPrintQueue(); },
+         .kept = &MainWindow::send_to_queue_item_},
+        {.kind = Kind::Item,
+         .menu = "FileMenu",
+         .object_name = "FilePrintWithData",
+         .text = "Print with data\u2026",
+         .slot = [](MainWindow& window, bool) { window.openDataMerge(); }},
+        {.kind = Kind::Separator, .menu = "FileMenu", .object_name = "UntitledSeparator"},
+        {.kind = Kind::Item,
+         .menu = "FileMenu",
+         .object_name = "FileQuit",
+         .text = "&Quit",
+         .shortcut = "Ctrl+Q",
+         .role = QAction::QuitRole,
+         .slot = [](MainWindow&, bool) { quitProgram(); }},
+        {.kind = Kind::Submenu,
+         .menu = "FileMenu",
+         .object_name = "FileReports",
+         .text = "Reports"},
+        {.kind = Kind::Item,
+         .menu = "FileReports",
+         .object_name = "ReportsInvoice",
+         .text = "Invoice"},
+        {.kind = Kind::Item,
+         .menu = "FileReports",
+         .object_name = "ReportsInventory",
+         .text = "Inventory"},
+
+        {.kind = Kind::Menu, .menu = nullptr, .object_name = "EditMenu", .text = "&Edit"},
+        // Undo and redo act on the focused field's own edits while it has any, then on the
+        // whole ticket (undo_actions.cpp).
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditUndo",
+         .text = "&Undo",
+         .shortcut = "Ctrl+Z",
+         .slot = [](MainWindow& window, bool) { window.undoEdit(); }},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditRedo",
+         .text = "&Redo",
+         .shortcut = "Ctrl+Shift+Z",
+         .slot = [](MainWindow& window, bool) { window.redoEdit(); }},
+        {.kind = Kind::Separator, .menu = "EditMenu", .object_name = "UntitledMenu1"},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditCut",
+         .text = "Cu&t",
+         .shortcut = "Ctrl+X",
+         .slot = editFocusedText<TextEditCommand::Cut>},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditCopy",
+         .text = "&Copy",
+         .shortcut = "Ctrl+C",
+         .slot = editFocusedText<TextEditCommand::Copy>},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditPaste",
+         .text = "&Paste",
+         .shortcut = "Ctrl+V",
+         .slot = editFocusedText<TextEditCommand::Paste>},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditClear",
+         .text = "&Delete",
+         .slot = editFocusedText<TextEditCommand::Delete>},
+        {.kind = Kind::Separator, .menu = "EditMenu", .object_name = "UntitledMenu0"},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditSelectAll",
+         .text = "Select &All",
+         .shortcut = "Ctrl+A",
+         .slot = editFocusedText<TextEditCommand::SelectAll>},
+
+        {.kind = Kind::Menu, .menu = nullptr, .object_name = "ViewMenu", .text = "&View"},
+        // Checked: the preview area shows the printed ticket.
+        {.kind = Kind::CheckableItem,
+         .menu = "ViewMenu",
+         .object_name = "ViewPrintedTicket",
+         .text = "Printed ticket",
+         .shortcut = "Ctrl+Shift+O",
+         .slot = [](MainWindow& window, bool checked) { window.showPrintedTicket(checked); },
+         .kept = &MainWindow::printed_ticket_item_},
+    };
+    // A menu comes before what goes in it.
+    static_assert([] {
+        for (std::size_t i = 0; i < std::size(kRows); ++i) {
+            bool found = kRows[i].menu == nullptr;
+            for (std::size_t k = 0; k < i && !found; ++k) {
+                found = (kRows[k].kind == Kind::Menu || kRows[k].kind == Kind::Submenu) &&
+                        std::string_view(kRows[k].object_name) == kRows[i].menu;
+            }
+            if (!found)
+                return false;
+        }
+        return true;
+    }());
+    return kRows;
+}
+
+void MainWindow::connectWindowActions()
+{
+    for (const WindowActionRow& row : actionTable()) {
+        auto* item = menuBar()->findChild<QAction*>(QString::fromLatin1(row.object_name));
+        if (item == nullptr)
+            continue;
+        if (row.kept != nullptr)
+            this->*row.kept = item;
+        if (row.slot == nullptr)
+            continue;
+        const auto signal =
+            row.kind == Kind::CheckableItem ? &QAction::toggled : &QAction::triggered;
+        connect(item, signal, this,
+                [this, slot = row.slot](bool checked) { slot(*this, checked); });
+    }
+}
+
+} // namespace ombrel::editor
