@@ -51,39 +51,24 @@ void MainWindow::createDataMerge()
         if (data_merge_ && data_merge_->sending())
             data_merge_->showSaid(message);
     });
-    // An edit of the layout changes the tickets: the records are merged with it anew.
-    connect(this, &MainWindow::passFinished, this, [this] {
-        if (data_merge_ && data_merge_->isVisible())
-            data_merge_->setLayout(layout_);
-    });
 }
 
 void MainWindow::openDataMerge()
 {
     requestRepaint();
     if (!data_merge_) {
-        data_merge_ = new DataMergeDialog(dialogs_, this);
+        data_merge_ = new DataMergeDialog(dialogs_, edited_, this);
         connect(data_merge_, &DataMergeDialog::recordShown, this, &MainWindow::showMergedRecord);
         connect(data_merge_, &DataMergeDialog::printRequested, this,
                 [this](const model::PrintJob& job) { printMergedJob(job); });
         connect(data_merge_, &DataMergeDialog::queueRequested, this,
                 &MainWindow::sendMergedJobToQueue);
         connect(data_merge_, &DataMergeDialog::stopRequested, this, &MainWindow::stopMergedJob);
-        // As PRINT does: a pass first, so that the copies field typed last counts.
-        connect(data_merge_, &DataMergeDialog::layoutWanted, this, [this] {
-            requestRepaint();
-            data_merge_->takeLayout(layout_);
-        });
         connect(data_merge_, &QDialog::finished, this, &MainWindow::endDataMerge);
     }
     if (!data_merge_->isVisible())
         printed_before_merge_ = printedViewChoice().printed;
-    data_merge_->setLayout(layout_);
-    data_merge_->show();
-    data_merge_->raise();
-    data_merge_->activateWindow();
-    if (!data_merge_->hasFile())
-        data_merge_->chooseFile();
+    data_merge_->present();
 }
 
 void MainWindow::showMergedRecord(const MergedRecord& record)

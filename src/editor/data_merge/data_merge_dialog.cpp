@@ -1,6 +1,7 @@
 #include "editor/data_merge/data_merge_dialog.h"
 
 #include "editor/common/dialogs.h"
+#include "editor/common/edited_layout.h"
 #include "editor/common/whole_file.h"
 #include "generator/generation_pass.h"
 #include "merge/record_selection.h"
@@ -33,6 +34,9 @@ namespace {
 using printer::countText;
 
 // The separator choices, in the order shown: found from the first line, or given.
+// How long the window's typing pauses before an edited layout is checked against the file.
+constexpr int kSettleMs = 300;
+
 constexpr std::optional<char> kDelimiters[] = {std::nullopt, ',', ';', '\t'};
 constexpr csv::Encoding kEncodings[] = {csv::Encoding::Unstated, csv::Encoding::Utf8,
                                         csv::Encoding::Latin1, csv::Encoding::Windows1252,
@@ -55,8 +59,8 @@ QString plural(std::int64_t count, const char* one, const char* many)
 
 } // namespace
 
-DataMergeDialog::DataMergeDialog(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs)
+DataMergeDialog::DataMergeDialog(Dialogs& dialogs, const EditedLayout& edited, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), edited_(edited), layout_(edited.layout())
 {
     setObjectName(QStringLiteral("DataMergeDialog"));
     setWindowTitle(QStringLiteral("Print with data"));
@@ -65,6 +69,17 @@ DataMergeDialog::DataMergeDialog(Dialogs& dialogs, QWidget* parent)
     follow_ = new QTimer(this);
     follow_->setInterval(50);
     connect(follow_, &QTimer::timeout, this, &DataMergeDialog::followCheck);
+    // Typing in the window makes a pass a keystroke; a check reads every record of the file
+    // (100,000 records take about 0.3 s, data_merge_check_bench), so it waits until the
+    // typing pauses.
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(settle_, &QTimer::timeout, this, [this] {
+        takeEditedLayout();
+        recheck();
+    });
+    connect(&edited, &EditedLayout::passFinished, this, &DataMergeDialog::layoutEdited);
     recheck();
 }
 
@@ -226,21 +241,40 @@ void DataMergeDialog::buildControls()
     connect(records_, &QLineEdit::editingFinished, this, [this] { recheck(); });
 }
 
-void DataMergeDialog::setLayout(const model::TicketLayout& layout)
+void DataMergeDialog::present()
 {
-    // Shown anew, the dialog opens the file again: it may have changed meanwhile. While it
-    // is shown, a pass that leaves the layout as it was (showing a record makes one) changes
-    // nothing that was checked.
-    if (isVisible() && layout == layout_)
-        return;
-    const bool reopen = !isVisible();
-    layout_ = layout;
-    recheck(reopen);
+    if (!isVisible()) {
+        takeEditedLayout();
+        recheck(true);
+    } else if (edited_.layout() != layout_) {
+        takeEditedLayout();
+        recheck();
+    }
+    show();
+    raise();
+    activateWindow();
+    if (!hasFile())
+        chooseFile();
 }
 
-void DataMergeDialog::takeLayout(const model::TicketLayout& layout)
+bool DataMergeDialog::checking() const
 {
-    layout_ = layout;
+    return task_ != nullptr || settle_->isActive();
+}
+
+void DataMergeDialog::layoutEdited()
+{
+    // A pass that leaves the layout as it was (showing a record makes one) changes nothing
+    // that was checked.
+    if (!isVisible() || edited_.layout() == layout_)
+        return;
+    settle_->start();
+}
+
+void DataMergeDialog::takeEditedLayout()
+{
+    settle_->stop();
+    layout_ = edited_.layout();
 }
 
 bool DataMergeDialog::chooseFile()
@@ -535,7 +569,7 @@ void DataMergeDialog::checkThenSend(Then then)
         return;
     // The file as it is now, with the layout as it is now (the copies field among it, which
     // makes no pass of its own): nothing goes out before the whole of it is known to merge.
-    emit layoutWanted();
+    takeEditedLayout();
     startCheck(true, then);
 }
 

@@ -26,6 +26,7 @@ class QTimer;
 namespace ombrel::editor {
 
 class Dialogs;
+class EditedLayout;
 
 // "Print with data…": the CSV file whose records fill the layout's "${NAME}" texts, how it
 // is written (separator, encoding, a first line of column names), the layout's placeholders
@@ -44,20 +45,18 @@ class DataMergeDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit DataMergeDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+    // The merge prints the layout being edited: the dialog follows its passes itself.
+    DataMergeDialog(Dialogs& dialogs, const EditedLayout& edited, QWidget* parent = nullptr);
     ~DataMergeDialog() override;
 
-    // The layout the merge prints, as the window's last pass left it: the file is checked
-    // again (opened anew when the dialog is not shown yet) and the record shown is made
-    // anew; nothing is done for the layout already checked.
-    void setLayout(const model::TicketLayout& layout);
-    // The same, for a check that follows at once.
-    void takeLayout(const model::TicketLayout& layout);
+    // Shows the dialog for the layout as it stands: shown anew, the file is opened again, as
+    // it may have changed meanwhile. Asks for a file when none is chosen yet.
+    void present();
     // Asks for the CSV file through the file dialog; false when none was picked.
     bool chooseFile();
     bool hasFile() const { return !path_.isEmpty(); }
-    // A check of the file is going on.
-    bool checking() const { return task_ != nullptr; }
+    // A check of the file is going on, or one waits for the layout's edits to settle.
+    bool checking() const;
 
     // The window's print route on the run's job: its progress, what the status line says
     // of it, and its end.
@@ -71,8 +70,6 @@ public:
 signals:
     // A check of the file ended, and what it found is shown.
     void checkFinished();
-    // Print needs the layout as it stands now: the window answers with takeLayout().
-    void layoutWanted();
     // A record to show in the printed view: its tickets and what they print wrong.
     void recordShown(const ombrel::editor::MergedRecord& record);
     // The run's job, checked and made, to go out through the window's print route.
@@ -84,6 +81,10 @@ signals:
 
 private:
     void buildControls();
+    // A pass of the window has ended: the file is checked with the layout once its edits
+    // have settled, not on every keystroke.
+    void layoutEdited();
+    void takeEditedLayout();
     void takeFile(const QString& path);
     csv::CsvDialect dialect() const;
     // The choices as the merge run takes them. "Records" that cannot be read selects every
@@ -118,7 +119,10 @@ private:
     void say(const QString& message);
 
     Dialogs& dialogs_;
+    const EditedLayout& edited_;
+    // The layout the last check was made with.
     model::TicketLayout layout_;
+    QTimer* settle_ = nullptr;
     QString path_;                                  // the file chosen, or empty
     std::shared_ptr<const DataMergeSource> source_; // as the last check opened it
     DataMergeCheck check_;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTcpSocket>
@@ -29,6 +30,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace ombrel::editor::test {
 namespace {
@@ -172,6 +174,29 @@ TEST_F(DataMergeWindowTest, APlaceholderWithoutAColumnIsSaidAndNothingIsSent)
     EXPECT_TRUE(status().contains(said));
     QTest::qWait(100);
     EXPECT_EQ(printer->totalReceived(), 0);
+}
+
+// Typing in the window while the dialog is open checks the file once the typing pauses, not
+// at every keystroke, and with the text as it was last typed.
+TEST_F(DataMergeWindowTest, TypingChecksTheFileOnceItPauses)
+{
+    open(guestLayout(), "name,seat\nAda,1\nBrian,2\n");
+    QSignalSpy checks(merge, &DataMergeDialog::checkFinished);
+    auto* text = find<QLineEdit>("msg2");
+    text->setFocus();
+    text->selectAll();
+    // Keys a little apart, as a person types them: time enough for a check of two records.
+    for (const char key : std::string_view("Seat ${seat}${row}")) {
+        QTest::keyClick(text, key);
+        QTest::qWait(60);
+    }
+    EXPECT_TRUE(merge->checking()) << "the edits are not checked yet";
+    ASSERT_NO_FATAL_FAILURE(waitForTheCheck());
+    EXPECT_EQ(checks.size(), 1);
+    const QStringList said = listed("dataFindings");
+    EXPECT_TRUE(said.join('\n').contains("names ${row}, but the data has no column"))
+        << said.join('\n').toStdString();
+    EXPECT_EQ(find<QTableWidget>("dataColumns")->item(1, 0)->text(), "${seat}");
 }
 
 // The records step through the printed view, each with its own tickets and findings; the
