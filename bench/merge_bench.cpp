@@ -16,25 +16,18 @@
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 #include "process_memory.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -95,43 +88,8 @@ fs::path table(std::int64_t records)
     return path;
 }
 
-struct Run
-{
-    bool ok = false;
-    double seconds = 0;
-    // The child's peak resident memory. The kernel counts in it the memory of this process
-    // at the start too, as the child begins as a copy of it: this process stays well below
-    // the figures it measures (bench_peak_kb says how far).
-    long peak_kb = 0;
-};
-
-// Runs a program to its end with its standard output going to `output`.
-Run runProgram(const std::vector<std::string>& arguments, const fs::path& output)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peak_kb = usage.ru_maxrss;
-    return run;
-}
+using Run = bench::ProgramRun;
+using bench::runProgram;
 
 constexpr int kFirstNumber = 100;
 
