@@ -11,6 +11,7 @@
 // DatabaseMergeMemory/SOURCE: the run's peak memory (the kernel's maximum resident set) at
 // 100,000 and 1,000,000 rows, and growth_kb, what the ten times longer result adds, which
 // stays near 0 as the rows stream one at a time.
+#include "file_difference.h"
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 #include "postgres_server.h"
@@ -137,12 +138,6 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::map<std::int64_t, double> csv_medians;
 
 void DatabaseMerge(benchmark::State& state)
@@ -161,7 +156,7 @@ void DatabaseMerge(benchmark::State& state)
         state.SkipWithError("ombrel-cli job failed");
         return;
     }
-    if (fileText(output) != fileText(csvOutput)) {
+    if (bench::firstDifference(output, csvOutput)) {
         state.SkipWithError("the job differs from the CSV file's");
         return;
     }

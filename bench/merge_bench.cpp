@@ -13,6 +13,7 @@
 // as the program holds one record at a time.
 // OMBREL_CLI=PATH in the environment measures another build's ombrel-cli, for a before and
 // after in the same conditions.
+#include "file_difference.h"
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 #include "process_memory.h"
@@ -37,28 +38,6 @@ namespace fs = std::filesystem;
 const fs::path& scratch()
 {
     return bench::scratchFolder("ombrel-merge-bench");
-}
-
-// Where two files first differ, or none when their bytes are the same. Read piece by piece,
-// as this process must stay small (see Run::peak_kb).
-std::optional<std::uintmax_t> firstDifference(const fs::path& a, const fs::path& b)
-{
-    std::ifstream left(a, std::ios::binary);
-    std::ifstream right(b, std::ios::binary);
-    std::vector<char> l(1 << 16);
-    std::vector<char> r(1 << 16);
-    for (std::uintmax_t offset = 0;;) {
-        left.read(l.data(), static_cast<std::streamsize>(l.size()));
-        right.read(r.data(), static_cast<std::streamsize>(r.size()));
-        const auto n = static_cast<std::size_t>(left.gcount());
-        const auto m = static_cast<std::size_t>(right.gcount());
-        const auto at = std::mismatch(l.begin(), l.begin() + n, r.begin(), r.begin() + m);
-        if (at.first != l.begin() + n || at.second != r.begin() + m)
-            return offset + static_cast<std::uintmax_t>(at.first - l.begin());
-        if (n == 0)
-            return std::nullopt;
-        offset += n;
-    }
 }
 
 // A guest ticket: names and seats in text rows, a running number, a code128 of the seat
@@ -127,7 +106,8 @@ struct Contest
             return "ombrel-cli job --data failed";
         if (!runProgram(script, script_output).ok)
             return "naive_merge.py failed";
-        const std::optional<std::uintmax_t> at = firstDifference(ombrel_output, script_output);
+        const std::optional<std::uintmax_t> at =
+            bench::firstDifference(ombrel_output, script_output);
         if (!at)
             return {};
         return "the outputs differ from byte " + std::to_string(*at) + " (" +
