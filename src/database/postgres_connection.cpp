@@ -2,7 +2,7 @@
 
 #include "database_error.h"
 
-#include <libpq-fe.h>
+#include "postgres_library.h"
 
 namespace ombrel::database {
 
@@ -33,11 +33,13 @@ void ignoreNotice(void*, const char*) {}
 
 void PostgresResultClear::operator()(pg_result* result) const
 {
-    PQclear(result);
+    libpq().PQclear(result);
 }
 
 PostgresConnection::PostgresConnection(const DatabaseUrl& url)
 {
+    if (!libpq().loaded())
+        throw DatabaseError(libpq().failure());
     std::vector<std::pair<std::string, std::string>> keywords = url.keywords;
     keywords.emplace_back("client_encoding", "UTF8");
     keywords.emplace_back("application_name", "ombrel");
@@ -54,34 +56,34 @@ PostgresConnection::PostgresConnection(const DatabaseUrl& url)
     }
     names.push_back(nullptr);
     values.push_back(nullptr);
-    connection_ = PQconnectdbParams(names.data(), values.data(), 0);
+    connection_ = libpq().PQconnectdbParams(names.data(), values.data(), 0);
     if (connection_ == nullptr)
         throw DatabaseError("out of memory for the connection");
-    if (PQstatus(connection_) != CONNECTION_OK) {
+    if (libpq().PQstatus(connection_) != CONNECTION_OK) {
         std::string message = failure();
-        if (PQconnectionNeedsPassword(connection_))
+        if (libpq().PQconnectionNeedsPassword(connection_))
             message += " (the server asks for a password: put it in ~/.pgpass, in the file "
                        "PGPASSFILE names, or in PGPASSWORD)";
-        PQfinish(connection_);
+        libpq().PQfinish(connection_);
         connection_ = nullptr;
         throw DatabaseError(message);
     }
-    PQsetNoticeProcessor(connection_, ignoreNotice, nullptr);
+    libpq().PQsetNoticeProcessor(connection_, ignoreNotice, nullptr);
 }
 
 PostgresConnection::~PostgresConnection()
 {
     if (connection_ != nullptr)
-        PQfinish(connection_);
+        libpq().PQfinish(connection_);
 }
 
 std::string PostgresConnection::failure(const pg_result* result) const
 {
     if (result != nullptr) {
-        if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
+        if (const char* primary = libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
             return oneLine(primary);
     }
-    const std::string message = oneLine(PQerrorMessage(connection_));
+    const std::string message = oneLine(libpq().PQerrorMessage(connection_));
     return message.empty() ? std::string("the server gave no reason") : message;
 }
 
@@ -91,9 +93,10 @@ PostgresResult PostgresConnection::run(const std::string& sql,
     std::vector<const char*> values;
     for (const std::string& parameter : parameters)
         values.push_back(parameter.c_str());
-    PostgresResult result(PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()),
-                                       nullptr, values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    PostgresResult result(libpq().PQexecParams(connection_, sql.c_str(),
+                                               static_cast<int>(values.size()), nullptr,
+                                               values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = result ? libpq().PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw DatabaseError(failure(result.get()));
     return result;

@@ -5,7 +5,7 @@
 
 #include "merge/data_error.h"
 
-#include <libpq-fe.h>
+#include "postgres_library.h"
 
 namespace ombrel::database {
 
@@ -14,18 +14,18 @@ PostgresRows::PostgresRows(const DatabaseUrl& url, const std::string& sql) : con
     checkQueryText(sql);
     connection_.run("BEGIN TRANSACTION READ ONLY");
     // The extended protocol takes one statement only: "SELECT 1; DELETE ..." is refused.
-    if (PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
-                          0) == 0 ||
-        PQsetSingleRowMode(connection_.get()) == 0)
+    if (libpq().PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr,
+                                  nullptr, 0) == 0 ||
+        libpq().PQsetSingleRowMode(connection_.get()) == 0)
         throw DatabaseError(connection_.failure());
-    PostgresResult first(PQgetResult(connection_.get()));
-    const ExecStatusType status = first ? PQresultStatus(first.get()) : PGRES_FATAL_ERROR;
+    PostgresResult first(libpq().PQgetResult(connection_.get()));
+    const ExecStatusType status = first ? libpq().PQresultStatus(first.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
         throw DatabaseError(status == PGRES_COMMAND_OK
                                 ? std::string("the statement returns no rows; it must be a query")
                                 : connection_.failure(first.get()));
-    for (int column = 0; column < PQnfields(first.get()); ++column)
-        columns_.emplace_back(PQfname(first.get(), column));
+    for (int column = 0; column < libpq().PQnfields(first.get()); ++column)
+        columns_.emplace_back(libpq().PQfname(first.get(), column));
     checkQueryColumns(columns_);
     if (status == PGRES_SINGLE_TUPLE)
         pending_ = std::move(first);
@@ -37,18 +37,18 @@ PostgresRows::~PostgresRows()
 {
     // A query left part-way is cancelled rather than read to its end.
     if (!ended_) {
-        if (PGcancel* cancel = PQgetCancel(connection_.get())) {
+        if (PGcancel* cancel = libpq().PQgetCancel(connection_.get())) {
             char reason[256];
-            PQcancel(cancel, reason, sizeof reason);
-            PQfreeCancel(cancel);
+            libpq().PQcancel(cancel, reason, sizeof reason);
+            libpq().PQfreeCancel(cancel);
         }
     }
 }
 
 PostgresResult PostgresRows::nextResult()
 {
-    PostgresResult result(PQgetResult(connection_.get()));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    PostgresResult result(libpq().PQgetResult(connection_.get()));
+    const ExecStatusType status = result ? libpq().PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_SINGLE_TUPLE)
         return result;
     ended_ = true;
@@ -56,7 +56,7 @@ PostgresResult PostgresRows::nextResult()
         throw merge::DataError(row_ + 1, "the server stopped sending the rows: " +
                                              connection_.failure(result.get()));
     // The end of the rows; the transaction only read, and ends here.
-    while (PostgresResult rest{PQgetResult(connection_.get())}) {
+    while (PostgresResult rest{libpq().PQgetResult(connection_.get())}) {
     }
     return nullptr;
 }
@@ -83,11 +83,12 @@ void PostgresRows::take(const pg_result* row, merge::Record& record)
     record.values.resize(columns_.size());
     for (std::size_t column = 0; column < columns_.size(); ++column) {
         const int field = static_cast<int>(column);
-        if (PQgetisnull(row, 0, field))
+        if (libpq().PQgetisnull(row, 0, field))
             record.values[column].clear();
         else
-            record.values[column].assign(PQgetvalue(row, 0, field),
-                                         static_cast<std::size_t>(PQgetlength(row, 0, field)));
+            record.values[column].assign(
+                libpq().PQgetvalue(row, 0, field),
+                static_cast<std::size_t>(libpq().PQgetlength(row, 0, field)));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "database_error.h"
 #include "postgres_connection.h"
 
-#include <libpq-fe.h>
+#include "postgres_library.h"
 #include <sqlite3.h>
 
 #include <limits>
@@ -36,7 +36,7 @@ SerialBlock reserveOnPostgres(const DatabaseUrl& url, const std::string& name,
     connection.run(kPostgresLock);
     const PostgresResult table =
         connection.run("SELECT to_regclass($1) IS NULL", {std::string(kSerialTable)});
-    if (std::string(PQgetvalue(table.get(), 0, 0)) == "t")
+    if (std::string(libpq().PQgetvalue(table.get(), 0, 0)) == "t")
         connection.run(kCreateTable);
     connection.run(std::string("INSERT INTO ") + kSerialTable +
                        " (name, next_number) VALUES ($1, $2::bigint) ON CONFLICT (name) DO "
@@ -47,7 +47,7 @@ SerialBlock reserveOnPostgres(const DatabaseUrl& url, const std::string& name,
             " SET next_number = next_number + $2::bigint WHERE name = $1 RETURNING next_number",
         {name, std::to_string(size)});
     connection.run("COMMIT");
-    const std::int64_t end = std::stoll(PQgetvalue(taken.get(), 0, 0));
+    const std::int64_t end = std::stoll(libpq().PQgetvalue(taken.get(), 0, 0));
     return {end - size, end};
 }
 
@@ -58,7 +58,7 @@ bool giveBackOnPostgres(const DatabaseUrl& url, const std::string& name, const S
         std::string("UPDATE ") + kSerialTable +
             " SET next_number = $2::bigint WHERE name = $1 AND next_number = $3::bigint",
         {name, std::to_string(block.first), std::to_string(block.end)});
-    return std::string(PQcmdTuples(result.get())) == "1";
+    return std::string(libpq().PQcmdTuples(result.get())) == "1";
 }
 
 struct SqliteClose
