@@ -13,28 +13,22 @@
 // as the program holds one record at a time.
 // OMBREL_CLI=PATH in the environment measures another build's ombrel-cli, for a before and
 // after in the same conditions.
+#include "file_difference.h"
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
 #include "process_memory.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,28 +38,6 @@ namespace fs = std::filesystem;
 const fs::path& scratch()
 {
     return bench::scratchFolder("ombrel-merge-bench");
-}
-
-// Where two files first differ, or none when their bytes are the same. Read piece by piece,
-// as this process must stay small (see Run::peak_kb).
-std::optional<std::uintmax_t> firstDifference(const fs::path& a, const fs::path& b)
-{
-    std::ifstream left(a, std::ios::binary);
-    std::ifstream right(b, std::ios::binary);
-    std::vector<char> l(1 << 16);
-    std::vector<char> r(1 << 16);
-    for (std::uintmax_t offset = 0;;) {
-        left.read(l.data(), static_cast<std::streamsize>(l.size()));
-        right.read(r.data(), static_cast<std::streamsize>(r.size()));
-        const auto n = static_cast<std::size_t>(left.gcount());
-        const auto m = static_cast<std::size_t>(right.gcount());
-        const auto at = std::mismatch(l.begin(), l.begin() + n, r.begin(), r.begin() + m);
-        if (at.first != l.begin() + n || at.second != r.begin() + m)
-            return offset + static_cast<std::uintmax_t>(at.first - l.begin());
-        if (n == 0)
-            return std::nullopt;
-        offset += n;
-    }
 }
 
 // A guest ticket: names and seats in text rows, a running number, a code128 of the seat
@@ -95,43 +67,8 @@ fs::path table(std::int64_t records)
     return path;
 }
 
-struct Run
-{
-    bool ok = false;
-    double seconds = 0;
-    // The child's peak resident memory. The kernel counts in it the memory of this process
-    // at the start too, as the child begins as a copy of it: this process stays well below
-    // the figures it measures (bench_peak_kb says how far).
-    long peak_kb = 0;
-};
-
-// Runs a program to its end with its standard output going to `output`.
-Run runProgram(const std::vector<std::string>& arguments, const fs::path& output)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peak_kb = usage.ru_maxrss;
-    return run;
-}
+using Run = bench::ProgramRun;
+using bench::runProgram;
 
 constexpr int kFirstNumber = 100;
 
@@ -169,7 +106,8 @@ struct Contest
             return "ombrel-cli job --data failed";
         if (!runProgram(script, script_output).ok)
             return "naive_merge.py failed";
-        const std::optional<std::uintmax_t> at = firstDifference(ombrel_output, script_output);
+        const std::optional<std::uintmax_t> at =
+            bench::firstDifference(ombrel_output, script_output);
         if (!at)
             return {};
         return "the outputs differ from byte " + std::to_string(*at) + " (" +

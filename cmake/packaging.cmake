@@ -32,9 +32,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (httpConnect2, httpReconnect2).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7)")
 # The simulated printer and the previews draw with these fonts; the editor converts SVG
-# pictures for graphic rows through Qt's SVG image plugin, which it loads rather than links.
+# pictures for graphic rows through Qt's SVG image plugin, which it loads rather than links;
+# ombrel-cli loads PostgreSQL's client library when a server is first reached (9.2 is the
+# first with the single-row mode the rows stream in).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-dejavu-core, fonts-liberation, fonts-comic-neue, libqt6svg6")
+    "fonts-dejavu-core, fonts-liberation, fonts-comic-neue, libqt6svg6, libpq5 (>= 9.2)")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OMBREL_MAINTAINER}")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Only the programs and their files: tests and benchmarks install nothing.

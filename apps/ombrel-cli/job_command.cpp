@@ -5,6 +5,7 @@
 #include "kept_serial.h"
 #include "layout_input.h"
 #include "progress_line.h"
+#include "shared_serial.h"
 #include "ticket_run.h"
 
 #include <QCommandLineOption>
@@ -60,6 +61,7 @@ int runJobCommand(const QStringList& arguments)
     commandLine.addOption(commandText);
     commandLine.addOption(saveSerial);
     const TicketOptionSet ticketOptions(commandLine);
+    const SharedSerialOptionSet sharedSerialOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
         return *done;
 
@@ -69,15 +71,32 @@ int runJobCommand(const QStringList& arguments)
             throw commandLine.usageError(
                 QStringLiteral("-o names no file; leave it out for standard output"));
         const QString path = commandLine.positional()[0];
+        std::optional<SharedSerial> shared;
+        if (sharedSerialOptions.isSet()) {
+            if (commandLine.isSet(saveSerial))
+                throw commandLine.usageError(QStringLiteral(
+                    "--save-serial and --serial-from both keep the serial; give one of them"));
+            shared.emplace(sharedSerialOptions.read());
+        }
         std::optional<KeptSerial> kept;
         if (commandLine.isSet(saveSerial))
             kept.emplace(keptLayoutFile(commandLine, path));
         const model::TicketLayout layout = kept ? keptLayout(*kept, path) : readLayout(path);
         TicketRun run(layout, options);
-        const OutputGuard guard(commandLine.positional()[0], options);
-        JobOutput out(commandLine.value(output), guard);
-        ProgressLine progress("ombrel-cli job");
-        writeJob(run, out, commandLine.isSet(commandText), progress);
+        if (shared)
+            shared->reserve(run);
+        try {
+            const OutputGuard guard(commandLine.positional()[0], options);
+            JobOutput out(commandLine.value(output), guard);
+            ProgressLine progress("ombrel-cli job");
+            writeJob(run, out, commandLine.isSet(commandText), progress);
+        } catch (const CliError&) {
+            // With -o, a job that failed left nothing behind; on standard output part of it
+            // may have gone, and its numbers stay taken.
+            if (shared && commandLine.isSet(output))
+                shared->giveBack();
+            throw;
+        }
         if (kept)
             kept->save(layout, run.serial().nextAfter(run.ticketCount()));
         return kSuccess;

@@ -54,9 +54,8 @@ bool lintMerge(const model::TicketLayout& layout, const TicketOptions& options)
         for (const QString& problem : run.valueProblems())
             report += problem + QLatin1Char('\n');
         for (const lint::Finding& finding : lint.record(run.layout(), run.firstCopy()))
-            report += QStringLiteral("%1:%2: %3\n")
-                          .arg(run.dataName())
-                          .arg(run.recordLine())
+            report += QStringLiteral("%1: %2\n")
+                          .arg(run.recordPlace())
                           .arg(QString::fromStdString(lint::findingText(finding)));
         if (!report.isEmpty()) {
             found = true;

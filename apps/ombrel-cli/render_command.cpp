@@ -6,6 +6,7 @@
 #include "file_batch.h"
 #include "layout_input.h"
 #include "progress_line.h"
+#include "shared_serial.h"
 #include "ticket_run.h"
 
 #include "simulator/layout_printer_settings.h"
@@ -50,6 +51,10 @@ void writeTicket(FileBatch& images, const QDir& dir, const simulator::RenderedTi
                      static_cast<unsigned long long>(warning.offset), warning.reason.c_str());
 }
 
+// Prints the run's tickets into the folder, as images that appear together at the end.
+void renderRun(TicketRun& run, const simulator::PrinterSettings& settings, const QString& folder,
+               const QString& layoutPath, const TicketOptions& options);
+
 } // namespace
 
 int runRenderCommand(const QStringList& arguments)
@@ -67,6 +72,7 @@ int runRenderCommand(const QStringList& arguments)
     const QCommandLineOption output({"o", "output"}, "The folder for the images.", "DIR");
     commandLine.addOption(output);
     const TicketOptionSet ticketOptions(commandLine);
+    const SharedSerialOptionSet sharedSerialOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
         return *done;
     try {
@@ -74,38 +80,57 @@ int runRenderCommand(const QStringList& arguments)
         const QString folder = commandLine.value(output);
         if (folder.isEmpty())
             throw commandLine.usageError(QStringLiteral("-o DIR is missing"));
+        std::optional<SharedSerial> shared;
+        if (sharedSerialOptions.isSet())
+            shared.emplace(sharedSerialOptions.read());
         const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
         const simulator::PrinterSettings settings = ticketOf(layout);
         TicketRun run(layout, options);
-
-        const DrawingToolkit toolkit;
-
-        const QDir dir(folder);
-        if (!dir.mkpath(QStringLiteral(".")))
-            throw CliError{kOutputFailed,
-                           QStringLiteral("%1: the folder cannot be made").arg(folder)};
-        const OutputGuard guard(commandLine.positional()[0], options);
-        FileBatch images(guard);
-        ProgressLine progress("ombrel-cli render");
-        std::uint64_t tickets = 0;
-        simulator::TicketPrinter printer(settings, [&](simulator::RenderedTicket&& ticket) {
-            writeTicket(images, dir, ticket);
-            ++tickets;
-            if (progress.due())
-                progress.show(QStringLiteral("ticket %1 of %2")
-                                  .arg(countText(static_cast<std::int64_t>(tickets)),
-                                       countText(run.ticketCount())));
-        });
-        while (run.next())
-            run.runPass().print_info.forEachChunk(
-                [&](std::string_view bytes) { printer.feed(bytes); });
-        printer.finish();
-        progress.clear();
-        images.commit();
+        if (shared)
+            shared->reserve(run);
+        // The images appear together or not at all: a run that failed gives its numbers back.
+        try {
+            renderRun(run, settings, folder, commandLine.positional()[0], options);
+        } catch (const CliError&) {
+            if (shared)
+                shared->giveBack();
+            throw;
+        }
         return kSuccess;
     } catch (const CliError& error) {
         return commandLine.report(error);
     }
 }
+
+namespace {
+
+void renderRun(TicketRun& run, const simulator::PrinterSettings& settings, const QString& folder,
+               const QString& layoutPath, const TicketOptions& options)
+{
+    const DrawingToolkit toolkit;
+
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw CliError{kOutputFailed, QStringLiteral("%1: the folder cannot be made").arg(folder)};
+    const OutputGuard guard(layoutPath, options);
+    FileBatch images(guard);
+    ProgressLine progress("ombrel-cli render");
+    std::uint64_t tickets = 0;
+    simulator::TicketPrinter printer(settings, [&](simulator::RenderedTicket&& ticket) {
+        writeTicket(images, dir, ticket);
+        ++tickets;
+        if (progress.due())
+            progress.show(QStringLiteral("ticket %1 of %2")
+                              .arg(countText(static_cast<std::int64_t>(tickets)),
+                                   countText(run.ticketCount())));
+    });
+    while (run.next())
+        run.runPass().print_info.forEachChunk([&](std::string_view bytes) { printer.feed(bytes); });
+    printer.finish();
+    progress.clear();
+    images.commit();
+}
+
+} // namespace
 
 } // namespace ombrel::cli

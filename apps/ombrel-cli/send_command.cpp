@@ -7,6 +7,7 @@
 #include "layout_input.h"
 #include "progress_line.h"
 #include "send_session.h"
+#include "shared_serial.h"
 #include "ticket_run.h"
 
 #include "printer/print_queue_client.h"
@@ -343,6 +344,7 @@ int runSendCommand(const QStringList& arguments)
         "never print the same number.");
     commandLine.addOption(saveSerialOption);
     const TicketOptionSet ticketOptions(commandLine);
+    const SharedSerialOptionSet sharedSerialOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
         return *done;
 
@@ -386,11 +388,20 @@ int runSendCommand(const QStringList& arguments)
         const TicketOptions options = ticketOptions.read();
 
         const QString path = commandLine.positional()[0];
+        std::optional<SharedSerial> shared;
+        if (sharedSerialOptions.isSet()) {
+            if (commandLine.isSet(saveSerialOption))
+                throw commandLine.usageError(QStringLiteral(
+                    "--save-serial and --serial-from both keep the serial; give one of them"));
+            shared.emplace(sharedSerialOptions.read());
+        }
         std::optional<KeptSerial> kept;
         if (commandLine.isSet(saveSerialOption))
             kept.emplace(keptLayoutFile(commandLine, path));
         const model::TicketLayout layout = kept ? keptLayout(*kept, path) : readLayout(path);
         TicketRun run(layout, options);
+        if (shared)
+            shared->reserve(run);
         int argc = 1;
         char name[] = "ombrel-cli";
         char* argv[] = {name, nullptr};
@@ -416,6 +427,10 @@ int runSendCommand(const QStringList& arguments)
             if (ticketsLeft > 0)
                 saveSerial(*kept, layout, run, ticketsLeft, failure);
         }
+        // Numbers go back only when the printer or the queue took nothing of the run.
+        if (shared && failure && failure->code == kNoPrinter &&
+            (ticketsLeft >= 0 ? ticketsLeft == 0 : run.passesBegun() <= 1))
+            shared->giveBack();
         if (failure)
             throw *failure;
         return kSuccess;

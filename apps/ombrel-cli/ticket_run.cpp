@@ -4,6 +4,10 @@
 #include "layout_input.h"
 
 #include "csv/csv_reader.h"
+#include "database/database_error.h"
+#include "database/database_url.h"
+#include "database/query_rows.h"
+#include "database/record_spool.h"
 #include "merge/copy_count.h"
 #include "merge/data_error.h"
 #include "merge/shown_text.h"
@@ -47,7 +51,12 @@ const char* const TicketOptionSet::kMergeHelp =
     "  carry (digits only for I25, UPC and EAN13), a \"~\" at the end of a text (it would\n"
     "  make a counter), a control character (any below 0x20 but tab, and 0x7F: a printer may\n"
     "  obey it). --allow-commands lets such values through as they are. Messages show\n"
-    "  control characters of the data escaped, as \\x1b.\n";
+    "  control characters of the data escaped, as \\x1b.\n"
+    "  --data URL --query SQL takes the records from a database instead: sqlite:PATH or\n"
+    "  postgresql://[user@]host[:port]/dbname. The query runs once, in a read-only\n"
+    "  transaction; its column names are the columns, NULL is an empty value, and its rows\n"
+    "  are checked as a file's records are (messages name the record, from 1). The password\n"
+    "  comes from ~/.pgpass (or PGPASSFILE) or PGPASSWORD, never from the URL.\n";
 
 std::int64_t copiesValue(const CommandLine& commandLine, const QCommandLineOption& option)
 {
@@ -71,8 +80,13 @@ TicketOptionSet::TicketOptionSet(CommandLine& commandLine)
               "N"),
       data_("data",
             "Prints the layout once for every record of this CSV file, or of standard input "
-            "for - (see Data merge).",
-            "FILE.csv"),
+            "for - (see Data merge); with --query, of the rows of this database: sqlite:PATH "
+            "or postgresql://[user@]host[:port]/dbname.",
+            "FILE.csv|URL"),
+      query_("query",
+             "With --data URL: the SQL query whose rows are the records, run once in a "
+             "read-only transaction; its column names are the columns.",
+             "SQL"),
       quantity_column_("quantity-column",
                        "With --data: each record prints as many tickets as this column says, "
                        "instead of --copies.",
@@ -107,6 +121,7 @@ TicketOptionSet::TicketOptionSet(CommandLine& commandLine)
 {
     commandLine.addOption(copies_);
     commandLine.addOption(data_);
+    commandLine.addOption(query_);
     commandLine.addOption(quantity_column_);
     commandLine.addOption(delimiter_);
     commandLine.addOption(encoding_);
@@ -178,6 +193,28 @@ TicketOptions TicketOptionSet::read() const
     options.quantity_column = command_line_.value(quantity_column_);
     if (command_line_.isSet(data_) && options.data.isEmpty())
         throw command_line_.usageError(QStringLiteral("--data needs a file name"));
+    options.query = command_line_.value(query_);
+    if (command_line_.isSet(query_)) {
+        if (options.data.isEmpty())
+            throw command_line_.usageError(
+                QStringLiteral("--query needs --data URL, the database it runs on"));
+        if (options.query.trimmed().isEmpty())
+            throw command_line_.usageError(QStringLiteral("--query needs the SQL to run"));
+        if (!database::isDatabaseUrl(options.data.toStdString()))
+            throw command_line_.usageError(
+                QStringLiteral("with --query, --data takes a database's URL, sqlite:PATH or "
+                               "postgresql://[user@]host[:port]/dbname"));
+        for (const QCommandLineOption* option : {&delimiter_, &encoding_, &no_header_}) {
+            if (command_line_.isSet(*option))
+                throw command_line_.usageError(
+                    QStringLiteral("--%1 is for CSV data; a query's rows have their columns")
+                        .arg(option->names().constLast()));
+        }
+    } else if (database::isDatabaseUrl(options.data.toStdString()) &&
+               !QFile::exists(options.data)) {
+        throw command_line_.usageError(
+            QStringLiteral("--data names a database; --query SQL says which rows to merge"));
+    }
     for (const QCommandLineOption* option :
          {&quantity_column_, &delimiter_, &encoding_, &no_header_, &records_, &allow_commands_}) {
         if (command_line_.isSet(*option) && options.data.isEmpty())
@@ -239,15 +276,27 @@ template <typename F> auto TicketRun::readingData(F&& f) const
         return f();
     } catch (const merge::DataError& error) {
         throw CliError{kBadInput, errorText(error)};
+    } catch (const database::DatabaseError& error) {
+        throw CliError{kBadInput,
+                       QStringLiteral("%1: %2").arg(
+                           data_name_, QString::fromStdString(merge::shownText(error.what())))};
     }
+}
+
+QString TicketRun::placeOf(std::int64_t line) const
+{
+    if (!database_)
+        return QStringLiteral("%1:%2").arg(data_name_).arg(line);
+    // A query's rows have no lines; a record there is counted as --records counts them.
+    if (line <= 0)
+        return data_name_;
+    return QStringLiteral("%1, record %2").arg(data_name_).arg(line);
 }
 
 QString TicketRun::errorText(const merge::DataError& error) const
 {
-    return QStringLiteral("%1:%2: %3")
-        .arg(data_name_)
-        .arg(error.line())
-        .arg(QString::fromStdString(merge::shownText(error.what())));
+    return QStringLiteral("%1: %2").arg(placeOf(error.line()),
+                                        QString::fromStdString(merge::shownText(error.what())));
 }
 
 TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& options)
@@ -268,15 +317,19 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
         ticket_count_ = options_.copies;
         return;
     }
-    data_name_ = options.data == QStringLiteral("-")
-                     ? inputName(options.data)
-                     : QString::fromStdString(
-                           merge::shownText(QFile::encodeName(options.data).toStdString()));
-    try {
-        data_file_.emplace(csv::DataFile::open(QFile::encodeName(options.data).toStdString()));
-    } catch (const csv::DataFileError& error) {
-        throw CliError{kBadInput, QStringLiteral("%1: %2").arg(
-                                      data_name_, QString::fromStdString(error.what()))};
+    if (!options.query.isEmpty()) {
+        openDatabase();
+    } else {
+        data_name_ = options.data == QStringLiteral("-")
+                         ? inputName(options.data)
+                         : QString::fromStdString(
+                               merge::shownText(QFile::encodeName(options.data).toStdString()));
+        try {
+            data_file_.emplace(csv::DataFile::open(QFile::encodeName(options.data).toStdString()));
+        } catch (const csv::DataFileError& error) {
+            throw CliError{kBadInput, QStringLiteral("%1: %2").arg(
+                                          data_name_, QString::fromStdString(error.what()))};
+        }
     }
     // The check: the whole file, every record's values checked and counted, nothing filled
     // in or generated. Every error is collected, so that one run says all that is wrong
@@ -284,8 +337,10 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
     readingData([&] {
         const std::unique_ptr<Data> check = openData(false);
         for (const merge::NameClash& clash : merge::systemNameClashes(check->reader->columns()))
-            name_clashes_.push_back(QStringLiteral("%1:1: column %2: %3")
-                                        .arg(options_.data, QString::fromStdString(clash.column),
+            name_clashes_.push_back((database_ ? QStringLiteral("%1: column %2: %3")
+                                               : QStringLiteral("%1:1: column %2: %3"))
+                                        .arg(database_ ? data_name_ : options_.data,
+                                             QString::fromStdString(clash.column),
                                              QString::fromStdString(clash.message)));
         QStringList errors;
         std::int64_t more = 0;
@@ -324,12 +379,46 @@ TicketRun::TicketRun(const model::TicketLayout& layout, const TicketOptions& opt
 
 TicketRun::~TicketRun() = default;
 
-std::unique_ptr<TicketRun::Data> TicketRun::openData(bool fillTexts) const
+void TicketRun::openDatabase()
+{
+    try {
+        database_ = std::make_unique<database::DatabaseUrl>(
+            database::parseDatabaseUrl(options_.data.toStdString()));
+    } catch (const database::DatabaseError& error) {
+        // Not the URL itself: it may hold a password.
+        throw CliError{kBadInput, QStringLiteral("--data: %1")
+                                      .arg(QString::fromStdString(merge::shownText(error.what())))};
+    }
+    data_name_ = QString::fromStdString(merge::shownText(options_.data.toStdString()));
+}
+
+std::unique_ptr<merge::RecordSource> TicketRun::openSource(Data& data)
+{
+    if (!database_) {
+        data.file = data_file_->reading();
+        return std::make_unique<csv::CsvReader>(*data.file, options_.dialect);
+    }
+    // The query runs once: the first reading keeps its rows, the next ones read them back.
+    if (spool_)
+        return spool_->reading();
+    std::unique_ptr<merge::RecordSource> query =
+        database::openQuery(*database_, options_.query.toStdString());
+    spool_ = std::make_unique<database::RecordSpool>(query->columns());
+    return spool_->keeping(std::move(query));
+}
+
+void TicketRun::startSerialAt(std::int64_t next)
+{
+    layout_.serial.next = next;
+    if (merge_)
+        merge_ = openData(true);
+}
+
+std::unique_ptr<TicketRun::Data> TicketRun::openData(bool fillTexts)
 {
     auto data = std::make_unique<Data>();
-    data->file = data_file_->reading();
     readingData([&] {
-        data->reader = std::make_unique<csv::CsvReader>(*data->file, options_.dialect);
+        data->reader = openSource(*data);
         merge::MergeOptions merging;
         merging.copies.copies = options_.copies;
         merging.copies.quantity_column = options_.quantity_column.toStdString();
@@ -373,6 +462,11 @@ std::vector<QString> TicketRun::valueProblems() const
 std::int64_t TicketRun::recordLine() const
 {
     return merge_ ? merge_->run->record().line : 0;
+}
+
+QString TicketRun::recordPlace() const
+{
+    return placeOf(recordLine());
 }
 
 const model::TicketLayout& TicketRun::layout() const

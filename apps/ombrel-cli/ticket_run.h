@@ -20,9 +20,10 @@
 #include <string_view>
 #include <vector>
 
-namespace ombrel::csv {
-class CsvReader;
-}
+namespace ombrel::database {
+struct DatabaseUrl;
+class RecordSpool;
+} // namespace ombrel::database
 
 namespace ombrel::cli {
 
@@ -31,7 +32,8 @@ struct TicketOptions
 {
     std::int64_t copies = 1;
     bool copies_given = false; // --copies was given, rather than taken as 1
-    QString data;              // a CSV file to merge, or empty
+    QString data;              // a CSV file to merge, a database's URL with `query`, or empty
+    QString query;             // the SQL whose rows are the records, or empty for a CSV file
     QString quantity_column;   // the data's column that holds each record's copies, or empty
     csv::CsvDialect dialect;
     merge::RecordSelection records;
@@ -66,6 +68,7 @@ private:
     CommandLine& command_line_;
     QCommandLineOption copies_;
     QCommandLineOption data_;
+    QCommandLineOption query_;
     QCommandLineOption quantity_column_;
     QCommandLineOption delimiter_;
     QCommandLineOption encoding_;
@@ -84,6 +87,8 @@ private:
 // kErrorsShown); the passes then read it again record by record, so that a run of any
 // length holds one record at a time. Both read the same bytes: the file is opened once (a
 // pipe, standard input among them, read once into a private copy; see csv::DataFile).
+// A database's query runs once, for the check, and its rows are kept on the disk as they
+// pass (database::RecordSpool), from where the passes read them.
 class TicketRun
 {
 public:
@@ -111,6 +116,9 @@ public:
     std::vector<QString> valueProblems() const;
     // The line of the data where the current record starts; 0 without data.
     std::int64_t recordLine() const;
+    // Where the current record is, as messages name it: "DATA:LINE" for a file, "URL,
+    // record N" for a query's rows.
+    QString recordPlace() const;
     // The data as messages name it: its path, control characters shown escaped, or
     // "standard input".
     const QString& dataName() const { return data_name_; }
@@ -122,6 +130,10 @@ public:
     // system's placeholders, whose values are never merged.
     const std::vector<QString>& nameClashes() const { return name_clashes_; }
 
+    // Numbers the run's first ticket `next` instead, before the first pass: the start of
+    // a block of serials taken from a shared counter once the run's tickets are counted.
+    void startSerialAt(std::int64_t next);
+
     // The passes and tickets of the whole run, and the passes begun so far.
     std::int64_t passCount() const { return pass_count_; }
     std::int64_t ticketCount() const { return ticket_count_; }
@@ -132,12 +144,15 @@ private:
     // One reading of the whole data.
     struct Data
     {
-        std::unique_ptr<csv::DataReading> file;
-        std::unique_ptr<csv::CsvReader> reader;
+        std::unique_ptr<csv::DataReading> file; // a CSV file's
+        std::unique_ptr<merge::RecordSource> reader;
         std::unique_ptr<merge::MergeRun> run;
     };
     // `fillTexts` false: the records are checked, not put into the texts.
-    std::unique_ptr<Data> openData(bool fillTexts) const;
+    std::unique_ptr<Data> openData(bool fillTexts);
+    std::unique_ptr<merge::RecordSource> openSource(Data& data);
+    void openDatabase();
+    QString placeOf(std::int64_t line) const;
     QString errorText(const merge::DataError& error) const;
     template <typename F> auto readingData(F&& f) const;
 
@@ -145,6 +160,8 @@ private:
     TicketOptions options_;
     QString data_name_;
     std::optional<csv::DataFile> data_file_;
+    std::unique_ptr<database::DatabaseUrl> database_;
+    std::unique_ptr<database::RecordSpool> spool_;
     std::unique_ptr<Data> merge_;
     std::vector<QString> name_clashes_;
     std::int64_t pass_count_ = 1;
