@@ -40,6 +40,8 @@ struct LayoutMember
     SavedLayout::PerRow<std::string> SavedLayout::*saved_row_text = nullptr;
     std::string TicketLayout::*setting = nullptr;
     std::string SavedLayout::*saved_setting = nullptr;
+    // An edit of its control makes no pass of its own: the history records it at once.
+    bool edit_makes_no_pass = false;
 
     constexpr bool perRow() const { return plural != nullptr; }
     constexpr int records() const { return perRow() ? kFieldRowCount : 1; }
@@ -65,7 +67,8 @@ inline constexpr InputRule kFieldText{
 // Every member the layout file holds, in the order of its records: a per-row member takes 19
 // records (rows 0 to 18), a ticket setting one. To add a member, add its line here and its
 // storage in TicketLayout or FieldRow and in SavedLayout, then give it a control in the
-// window (src/editor/editor_widgets.cpp) named as the member.
+// window (src/editor/grid/editor_widgets.cpp) named as the member. The window's own members,
+// which the file does not hold, are in window_only_members.h.
 inline constexpr LayoutMember kLayoutMembers[] = {
     {.name = "row",
      .label = "row position",
@@ -143,7 +146,8 @@ inline constexpr LayoutMember kLayoutMembers[] = {
      .initial = "ANSI",
      .rule = kOneLine,
      .setting = &TicketLayout::encoding,
-     .saved_setting = &SavedLayout::encoding},
+     .saved_setting = &SavedLayout::encoding,
+     .edit_makes_no_pass = true},
     {.name = "graphics", .label = "graphic", .plural = "graphics", .record = FileRecord::Graphic},
 };
 

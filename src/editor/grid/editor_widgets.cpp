@@ -199,6 +199,7 @@ void applyInputRule(QWidget* control, const model::InputRule& rule)
 void findMemberControls(QWidget* surface, EditorWidgets& w)
 {
     w.members.assign(model::layoutMembers().size(), GridColumn<QWidget>{});
+    w.window_only_members.assign(model::windowOnlyMembers().size(), GridColumn<QWidget>{});
     for (QObject* child : surface->children()) {
         auto* control = qobject_cast<QWidget*>(child);
         if (control == nullptr)
@@ -208,12 +209,20 @@ void findMemberControls(QWidget* surface, EditorWidgets& w)
         while (stem > 0 && name[stem - 1].isDigit())
             --stem;
         const std::string memberName = name.left(stem).toStdString();
-        for (const model::LayoutMember& member : model::layoutMembers()) {
-            if (memberName != member.name || member.perRow() == (stem == name.size()))
-                continue;
-            const int row = member.perRow() ? name.mid(stem).toInt() : 0;
-            if (row < model::kFieldRowCount)
-                w.members[model::memberIndex(member)][row] = control;
+        const bool rowNamed = stem != name.size();
+        const int row = rowNamed ? name.mid(stem).toInt() : 0;
+        const auto take = [&](const char* member, bool perRow, GridColumn<QWidget>& controls) {
+            if (member != nullptr && memberName == member && perRow == rowNamed &&
+                row < model::kFieldRowCount)
+                controls[row] = control;
+        };
+        for (std::size_t k = 0; k < model::layoutMembers().size(); ++k) {
+            const model::LayoutMember& member = model::layoutMembers()[k];
+            take(member.name, member.perRow(), w.members[k]);
+        }
+        for (std::size_t k = 0; k < model::windowOnlyMembers().size(); ++k) {
+            const model::WindowOnlyMember& member = model::windowOnlyMembers()[k];
+            take(member.name, member.per_row, w.window_only_members[k]);
         }
     }
 }
@@ -400,6 +409,23 @@ EditorWidgets createEditorWidgets(QWidget* surface, const QString& printerAddres
 QWidget* memberControl(const EditorWidgets& widgets, const model::LayoutMember& member, int row)
 {
     return widgets.members.at(model::memberIndex(member)).at(member.perRow() ? row : 0);
+}
+
+QWidget* windowOnlyControl(const EditorWidgets& widgets, const model::WindowOnlyMember& member,
+                           int row)
+{
+    const auto index = static_cast<std::size_t>(&member - model::windowOnlyMembers().data());
+    return widgets.window_only_members.at(index).at(member.per_row ? row : 0);
+}
+
+void onEdited(QWidget* control, QObject* context, std::function<void()> handler)
+{
+    if (auto* field = qobject_cast<QLineEdit*>(control))
+        QObject::connect(field, &QLineEdit::textChanged, context, [handler] { handler(); });
+    else if (auto* box = qobject_cast<QComboBox*>(control))
+        QObject::connect(box, &QComboBox::currentTextChanged, context, [handler] { handler(); });
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        QObject::connect(check, &QCheckBox::toggled, context, [handler] { handler(); });
 }
 
 void setFittedCaption(QLabel* label, const QString& caption)

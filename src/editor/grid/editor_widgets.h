@@ -3,10 +3,12 @@
 #include "model/field_text_limit.h"
 #include "model/layout_schema.h"
 #include "model/ticket_layout.h"
+#include "model/window_only_members.h"
 
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -14,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -69,11 +72,22 @@ struct EditorWidgets
     // the schema and the row; a setting's control at row 0. Found by the control's object
     // name, which is the member's name. Graphics have no control.
     std::vector<GridColumn<QWidget>> members;
+    // The same for the window's own members (model/window_only_members.h); none for those
+    // without a control.
+    std::vector<GridColumn<QWidget>> window_only_members;
 };
 
 // The control that shows the member's value of the row (a setting's: any row); nullptr for
 // graphics.
 QWidget* memberControl(const EditorWidgets& widgets, const model::LayoutMember& member, int row);
+
+// The control of a window-only member; nullptr for one without a control.
+QWidget* windowOnlyControl(const EditorWidgets& widgets, const model::WindowOnlyMember& member,
+                           int row);
+
+// Calls `handler` at every change of the control's value (a text field's text, a combo box's
+// text, a check box's state), for as long as `context` lives.
+void onEdited(QWidget* control, QObject* context, std::function<void()> handler);
 
 // Builds every control of the window on the surface, at its design place and with its
 // initial content. The printer address field starts with printerAddress.

@@ -1,5 +1,8 @@
 #include "editor/history/layout_history.h"
 
+#include "model/layout_schema.h"
+#include "model/window_only_members.h"
+
 #include <QUndoCommand>
 
 #include <utility>
@@ -29,30 +32,37 @@ void note(Member& changed, int row, int which)
     changed = changed.valid() ? Member{-1, kSeveral} : Member{row, which};
 }
 
+bool differs(const model::LayoutMember& member, const model::TicketLayout& a,
+             const model::TicketLayout& b, int row)
+{
+    if (member.isPosition())
+        return model::positionOf(member, a, row) != model::positionOf(member, b, row);
+    if (member.isText())
+        return model::textOf(member, a, row) != model::textOf(member, b, row);
+    return a.graphics != b.graphics; // the graphics are one member, whichever row changed
+}
+
 // The one member in which the two layouts differ; invalid when they differ in none or in
-// several.
+// several. Members are those of the layout file's schema, then the window's own.
 Member changedMember(const model::TicketLayout& a, const model::TicketLayout& b)
 {
     Member changed;
-    for (int i = 0; i < model::kFieldRowCount; ++i) {
-        const model::FieldRow& x = a.rows[i];
-        const model::FieldRow& y = b.rows[i];
-        const bool differs[] = {x.row != y.row,          x.column != y.column, x.font != y.font,
-                                x.height != y.height,    x.width != y.width,   x.sd != y.sd,
-                                x.rot != y.rot,          x.msg != y.msg,       x.inc != y.inc,
-                                x.get_file != y.get_file};
-        for (int k = 0; k < static_cast<int>(std::size(differs)); ++k) {
-            if (differs[k])
-                note(changed, i, k);
+    int which = 0;
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        const int rows = member.perRow() && !member.isGraphic() ? model::kFieldRowCount : 1;
+        for (int i = 0; i < rows; ++i) {
+            if (differs(member, a, b, i))
+                note(changed, member.perRow() ? i : -1, which);
         }
+        ++which;
     }
-    const bool settings[] = {
-        a.dpi != b.dpi,           a.twidth != b.twidth,     a.tlength != b.tlength,
-        a.copies != b.copies,     a.encoding != b.encoding, a.usb != b.usb,
-        a.graphics != b.graphics, a.gwidth != b.gwidth,     a.gheight != b.gheight};
-    for (int k = 0; k < static_cast<int>(std::size(settings)); ++k) {
-        if (settings[k])
-            note(changed, -1, k);
+    for (const model::WindowOnlyMember& member : model::windowOnlyMembers()) {
+        const int rows = member.per_row ? model::kFieldRowCount : 1;
+        for (int i = 0; i < rows; ++i) {
+            if (!member.connection && model::differs(member, a, b, i))
+                note(changed, member.per_row ? i : -1, which);
+        }
+        ++which;
     }
     return changed.which == kSeveral ? Member{} : changed;
 }

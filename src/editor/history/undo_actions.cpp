@@ -8,6 +8,8 @@
 #include "editor/history/text_edit_commands.h"
 
 #include "files/layout_file.h"
+#include "model/layout_schema.h"
+#include "model/window_only_members.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,10 +22,18 @@ namespace ombrel::editor {
 void MainWindow::bindHistory()
 {
     connect(this, &MainWindow::passFinished, this, &MainWindow::recordEdit);
-    // Settings that make no pass of their own.
-    connect(widgets_.copies, &QLineEdit::textChanged, this, &MainWindow::recordEdit);
-    connect(widgets_.encoding, &QComboBox::currentTextChanged, this, &MainWindow::recordEdit);
-    connect(widgets_.usb, &QCheckBox::toggled, this, &MainWindow::recordEdit);
+    // Members whose edits make no pass of their own are recorded as they change.
+    const auto recordEdits = [this](QWidget* control) {
+        onEdited(control, this, [this] { recordEdit(); });
+    };
+    for (const model::LayoutMember& member : model::layoutMembers()) {
+        if (member.edit_makes_no_pass)
+            recordEdits(memberControl(widgets_, member, 0));
+    }
+    for (const model::WindowOnlyMember& member : model::windowOnlyMembers()) {
+        if (member.edit_makes_no_pass)
+            recordEdits(windowOnlyControl(widgets_, member, 0));
+    }
 
     auto* keys = new FieldUndoKeys(this);
     keys->watch(centralWidget());
