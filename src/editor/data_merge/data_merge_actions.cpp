@@ -6,7 +6,7 @@
 #include "editor/window/main_window.h"
 
 #include "editor/data_merge/data_merge_dialog.h"
-#include "editor/printed_view/printed_ticket_view.h"
+#include "editor/printed_view/printed_view_room.h"
 #include "merge/text_template.h"
 #include "printer/printer_link.h"
 #include "printer/text_page_route.h"
@@ -75,7 +75,7 @@ void MainWindow::showMergedRecord(const MergedRecord& record)
 {
     if (QAction* item = printed_ticket_item_)
         item->setChecked(true);
-    printed_view_->showPass(record.layout, record.job, record.findings);
+    printed_->showRecord(record.layout, record.job, record.findings);
 }
 
 // The run's job goes out as PRINT's does.

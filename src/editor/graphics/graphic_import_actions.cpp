@@ -5,6 +5,8 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/history/ticket_undo.h"
+
 #include "editor/common/background_work.h"
 #include "editor/common/whole_file.h"
 #include "editor/graphics/graphic_conversion.h"
@@ -80,7 +82,7 @@ bool MainWindow::importGraphicFile(int row, const QString& path)
 
     // The two writes of the row's text raise its handler like a user's edit; their repaint
     // requests give way to the one below, made when the row is complete.
-    history_.nameNextStep(QStringLiteral("Import graphic"));
+    undo_->history().nameNextStep(QStringLiteral("Import graphic"));
     {
         const Hold::Scope batch = passes_held_.scope();
         writer_.setText(model::layoutMember("msg"), row, "");

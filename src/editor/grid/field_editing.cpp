@@ -3,6 +3,8 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/history/ticket_undo.h"
+
 #include "editor/grid/long_paste_guard.h"
 
 #include "model/field_kind.h"
@@ -125,7 +127,7 @@ void MainWindow::bindSettings()
     connect(w.clear_fields, &QPushButton::clicked, this, [this] {
         if (!settleUnsavedChanges(QStringLiteral("clearing the fields")))
             return;
-        history_.nameNextStep(QStringLiteral("Clear fields"));
+        undo_->history().nameNextStep(QStringLiteral("Clear fields"));
         clearFieldTexts();
     });
     connect(w.save, &QPushButton::clicked, this, [this] { saveLayout(); });

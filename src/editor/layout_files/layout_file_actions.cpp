@@ -4,6 +4,8 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/history/ticket_undo.h"
+
 #include "editor/common/whole_file.h"
 #include "editor/layout_files/restore_report.h"
 
@@ -175,7 +177,7 @@ bool MainWindow::readLayoutFile(const QString& path)
     // own write-back (a scalable font's height) is no loss.
     const QString report = restoreReport(files::layoutDifferences(
         files::layoutFileContentOf(restored), files::layoutFileContentOf(layout_)));
-    history_.nameNextStep(QStringLiteral("Restore"));
+    undo_->history().nameNextStep(QStringLiteral("Restore"));
     requestRepaint();
     // What the pass made of the file (a scalable font's height) is no unsaved change.
     markLayoutSaved(path);

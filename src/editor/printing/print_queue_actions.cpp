@@ -5,6 +5,8 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/printing/numbering_after_jobs.h"
+
 #include "editor/data_merge/data_merge_dialog.h"
 
 #include "printer/print_queue_lister.h"
@@ -111,7 +113,7 @@ void MainWindow::handToQueue(const printer::PrintQueueSettings& settings,
     queue_bytes_handed_ = 0;
     queue_bytes_total_ = static_cast<qint64>(job.size());
     queue_tickets_ = tickets;
-    sent_layout_ = made_from;
+    numbering_->jobHandedOver(made_from);
     queue_route_->send(job);
 }
 
@@ -127,12 +129,12 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
     switch (report.result) {
     case Result::Queued:
     case Result::Completed:
-        continueSeries(queue_tickets_);
+        numbering_->ticketsWentOut(queue_tickets_);
         dialogs_.showMessage(this, QStringLiteral("Sent to print queue"), report.message);
         break;
     case Result::Held:
         // The queue holds the whole job and prints it when started again.
-        continueSeries(queue_tickets_);
+        numbering_->ticketsWentOut(queue_tickets_);
         dialogs_.showError(this, QStringLiteral("Held in the print queue"), report.message);
         break;
     default:

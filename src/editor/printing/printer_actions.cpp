@@ -4,6 +4,8 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/printing/numbering_after_jobs.h"
+
 #include "model/link_colours.h"
 #include "printer/network_outcome_text.h"
 #include "printer/printer_link.h"
@@ -58,7 +60,7 @@ void MainWindow::createPrintRoutes()
         connect(route, &PrintRoute::stalled, this, &MainWindow::showJobStalled);
         connect(route, &PrintRoute::finished, this, [this](const JobOutcome& outcome) {
             say(outcome.message);
-            continueSeries(ticketsOut(outcome));
+            numbering_->ticketsWentOut(ticketsOut(outcome));
         });
     }
     // The connection error label belongs to the network route: a job it takes hides the
@@ -142,7 +144,7 @@ void MainWindow::sendJob(printer::PrintRoute& route, const model::PrintJob& job,
                          const model::TicketLayout& made_from)
 {
     sending_ = job;
-    sent_layout_ = made_from;
+    numbering_->jobHandedOver(made_from);
     sending_since_.start();
     bytes_reached_ = 0;
     stall_said_ = false;

@@ -3,8 +3,9 @@
 #include "editor/command_pane/command_pane.h"
 #include "editor/data_merge/data_merge_dialog.h"
 #include "editor/grid/control_tips.h"
-#include "editor/grid/row_marks.h"
-#include "editor/printed_view/printed_ticket_view.h"
+#include "editor/history/ticket_undo.h"
+#include "editor/printed_view/printed_view_room.h"
+#include "editor/printing/numbering_after_jobs.h"
 #include "editor/window/copy_start_recorder.h"
 #include "editor/window/gated_pass.h"
 #include "editor/window/help_menu.h"
@@ -31,8 +32,7 @@
 namespace ombrel::editor {
 
 MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), options_(options), writer_(widgets_, layout_),
-      history_([this](const model::TicketLayout& step) { showLayoutStep(step); })
+    : QMainWindow(parent), dialogs_(dialogs), options_(options), writer_(widgets_, layout_)
 {
     setObjectName("main");
     setWindowTitle("Ombrel viewer 005");
@@ -55,7 +55,13 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     createPrintRoutes();
     createPrintQueueRoute();
     bindControls();
-    createPrintedView();
+    printed_ = new PrintedViewRoom(surface_, widgets_, this);
+    undo_ = new TicketUndo(
+        edited_, [this](const model::TicketLayout& step) { showLayoutStep(step); }, this);
+    numbering_ = new NumberingAfterJobs(edited_, writer_, undo_->history(), this);
+    // Where a new window starts: the design's preview, the ticket fitted. The program then
+    // gives it the view the user left it with (KeptSession).
+    choosePrintedView({});
     acceptGraphicDrops();
     new ControlTips(widgets_, this);
     menuBar()->addMenu(
@@ -88,6 +94,26 @@ const QImage& MainWindow::previewImage() const
     if (undrawn_preview_)
         const_cast<MainWindow*>(this)->drawHiddenPreview();
     return surface_->preview();
+}
+
+PrintedViewChoice MainWindow::printedViewChoice() const
+{
+    return printed_->choice();
+}
+
+void MainWindow::choosePrintedView(const PrintedViewChoice& choice)
+{
+    printed_->setZoom(choice.zoom);
+    printed_ticket_item_->setChecked(choice.printed);
+}
+
+void MainWindow::showPrintedTicket(bool shown)
+{
+    // The design's preview is drawn only while it shows: hidden, it would cost a keystroke
+    // the drawing of every copy until they stop changing pixels.
+    if (!shown)
+        drawHiddenPreview();
+    printed_->setShown(shown);
 }
 
 void MainWindow::requestRepaint()
@@ -142,7 +168,7 @@ void MainWindow::runPass()
 {
     // The layout this pass makes its job of, before the pass writes anything back.
     model::TicketLayout passed = layout_;
-    const bool draw = !printed_shown_;
+    const bool draw = !printed_->shown();
     {
         const Hold::Scope running = passes_held_.scope();
         generator::PassResult result;
@@ -159,7 +185,9 @@ void MainWindow::runPass()
         showCommandText(result, std::move(copy_starts));
         setAddressColour(printerAddressColour());
         showCopiesBound(result.copies_requested, result.copies_generated);
-        showPassFindings(passed);
+        // A restore's passes see a half-written layout: its last pass shows the findings.
+        if (!restoring_.held())
+            printed_->showPass(passed, print_job_);
         if (draw)
             undrawn_preview_.reset();
         else

@@ -5,7 +5,6 @@
 #include "editor/common/hold.h"
 #include "editor/grid/editor_widgets.h"
 #include "editor/grid/widget_layout_writer.h"
-#include "editor/history/layout_history.h"
 #include "editor/layout_files/layout_document.h"
 #include "editor/layout_files/recent_files.h"
 #include "editor/window/editor_options.h"
@@ -44,9 +43,10 @@ namespace ombrel::editor {
 
 class DataMergeDialog;
 struct MergedRecord;
-class PrintedTicketView;
+class NumberingAfterJobs;
+class PrintedViewRoom;
+class TicketUndo;
 struct PrintedViewChoice;
-class RowMarks;
 class TicketSurface;
 
 // The ticket editor window "main". Its controls hold the ticket layout; a copy of their
@@ -88,7 +88,7 @@ public:
     // Opens a layout file as "restore" does, after asking about unsaved changes; false when
     // nothing was opened (file_menu_actions.cpp).
     bool openLayoutFile(const QString& path);
-    // Which view of the preview area shows, and its zoom (printed_view_actions.cpp).
+    // Which view of the preview area shows, and its zoom.
     PrintedViewChoice printedViewChoice() const;
     void choosePrintedView(const PrintedViewChoice& choice);
 
@@ -191,20 +191,14 @@ private:
     void stopMergedJob();
     void endDataMerge();
 
-    // The printed view and the grid's marks (printed_view_actions.cpp).
-    void createPrintedView();
+    // The printed view takes the preview area, or gives it back (main_window.cpp).
     void showPrintedTicket(bool shown);
-    void showPassFindings(const model::TicketLayout& passed);
 
     // Closing while a job goes out (close_during_job.cpp).
     bool jobsGoingOut() const;
     QString closeQuestion() const;
     void stopJobsForQuitting();
     void closeWhenJobsHaveEnded(const printer::JobOutcome& outcome);
-
-    // Numbered rows after a job went out (series_actions.cpp).
-    void continueSeries(qint64 tickets_out);
-    void continueSerial(qint64 tickets_out);
 
     // Layout files and graphic import (layout_file_actions.cpp).
     void saveLayout();
@@ -228,13 +222,10 @@ private:
     void markLayoutSaved(const QString& path);
     void updateTitle();
 
-    // Undo and redo of the whole ticket (undo_actions.cpp).
+    // Undo and redo of the whole ticket (undo_binding.cpp).
     void bindHistory();
     void startHistory();
-    void recordEdit();
     void showLayoutStep(const model::TicketLayout& step);
-    void undoEdit();
-    void redoEdit();
 
     // Graphic rows (graphic_import_actions.cpp). True when the row took the file.
     void acceptGraphicDrops();
@@ -278,14 +269,13 @@ private:
     bool close_when_jobs_end_ = false;
     // The user chose to stop the jobs and quit: what ends after that is not asked about.
     bool quitting_ = false;
-    // The layout the job last handed to a route was made from: its numbered rows continue
-    // from there once tickets went out.
-    model::TicketLayout sent_layout_;
+    // Numbered rows and serials continue from the jobs that went out.
+    NumberingAfterJobs* numbering_ = nullptr;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
-    PrintedTicketView* printed_view_ = nullptr;
-    // The printed view takes the preview area: passes leave the design's preview undrawn.
-    bool printed_shown_ = false;
+    // The printed view and the grid's marks; while the printed view shows, passes leave
+    // the design's preview undrawn.
+    PrintedViewRoom* printed_ = nullptr;
     // The last pass's design preview, not drawn yet: the layout it was made of, and whether
     // a restore was writing it then.
     struct UndrawnPreview
@@ -297,7 +287,6 @@ private:
     DataMergeDialog* data_merge_ = nullptr;
     // The printed view showed before the merge's records took it.
     bool printed_before_merge_ = false;
-    std::unique_ptr<RowMarks> row_marks_;
     // Menu items the window changes (window_actions.cpp).
     QAction* open_recent_item_ = nullptr;
     QAction* send_to_queue_item_ = nullptr;
@@ -311,7 +300,7 @@ private:
     // the jobs sent to a print queue.
     QString layout_file_name_;
     LayoutDocument document_;
-    LayoutHistory history_;
+    TicketUndo* undo_ = nullptr;
     RecentFiles recent_files_;
 
     std::unordered_map<QObject*, std::function<void()>> focus_loss_handlers_;

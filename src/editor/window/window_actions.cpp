@@ -4,6 +4,8 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/history/ticket_undo.h"
+
 #include "editor/history/text_edit_commands.h"
 #include "editor/window/menu_bar.h"
 
@@ -118,13 +120,13 @@ std::span<const WindowActionRow> MainWindow::actionTable()
          .object_name = "EditUndo",
          .text = "&Undo",
          .shortcut = "Ctrl+Z",
-         .slot = [](MainWindow& window, bool) { window.undoEdit(); }},
+         .slot = [](MainWindow& window, bool) { window.undo_->undo(); }},
         {.kind = Kind::Item,
          .menu = "EditMenu",
          .object_name = "EditRedo",
          .text = "&Redo",
          .shortcut = "Ctrl+Shift+Z",
-         .slot = [](MainWindow& window, bool) { window.redoEdit(); }},
+         .slot = [](MainWindow& window, bool) { window.undo_->redo(); }},
         {.kind = Kind::Separator, .menu = "EditMenu", .object_name = "UntitledMenu1"},
         {.kind = Kind::Item,
          .menu = "EditMenu",

@@ -1,19 +1,14 @@
-// Undo and redo of the whole ticket: every edit that settles (a pass, or a change of a
-// setting that makes none) is recorded as a step; Edit > Undo and Redo undo the focused
-// field's own typing first, then the ticket's steps.
+// The window's side of undo and redo: the ticket's history (TicketUndo) records what the
+// members that make no pass of their own change, and writes a step back into the controls.
 
 #include "editor/window/main_window.h"
 
-#include "editor/history/field_undo_keys.h"
-#include "editor/history/text_edit_commands.h"
-
+#include "editor/history/ticket_undo.h"
 #include "files/layout_file.h"
 #include "model/layout_schema.h"
 #include "model/window_only_members.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,10 +16,9 @@ namespace ombrel::editor {
 
 void MainWindow::bindHistory()
 {
-    connect(this, &MainWindow::passFinished, this, &MainWindow::recordEdit);
     // Members whose edits make no pass of their own are recorded as they change.
     const auto recordEdits = [this](QWidget* control) {
-        onEdited(control, this, [this] { recordEdit(); });
+        onEdited(control, undo_, [this] { undo_->record(); });
     };
     for (const model::LayoutMember& member : model::layoutMembers()) {
         if (member.edit_makes_no_pass)
@@ -34,43 +28,15 @@ void MainWindow::bindHistory()
         if (member.edit_makes_no_pass)
             recordEdits(windowOnlyControl(widgets_, member, 0));
     }
-
-    auto* keys = new FieldUndoKeys(this);
-    keys->watch(centralWidget());
+    undo_->watchFields(centralWidget());
+    connect(undo_, &TicketUndo::recorded, this, &MainWindow::updateTitle);
 }
 
 // The demonstration ticket, as the window opened, is where undo stops.
 void MainWindow::startHistory()
 {
-    history_.reset(layout_);
     document_.markUnchanged(layout_);
-    updateTitle();
-}
-
-void MainWindow::recordEdit()
-{
-    if (restoring_.held() || closing_.held())
-        return;
-    history_.record(layout_);
-    updateTitle();
-}
-
-void MainWindow::undoEdit()
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (hasOwnUndo(focused))
-        applyTextEditCommand(focused, TextEditCommand::Undo);
-    else
-        history_.undo();
-}
-
-void MainWindow::redoEdit()
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (hasOwnRedo(focused))
-        applyTextEditCommand(focused, TextEditCommand::Redo);
-    else
-        history_.redo();
+    undo_->start();
 }
 
 // Writes a step's layout into the controls as a restore does: the handlers hold still, the
