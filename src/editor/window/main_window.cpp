@@ -3,6 +3,7 @@
 #include "editor/command_pane/command_pane.h"
 #include "editor/data_merge/data_merge_dialog.h"
 #include "editor/grid/control_tips.h"
+#include "editor/grid/grid_binding.h"
 #include "editor/history/ticket_undo.h"
 #include "editor/printed_view/printed_view_room.h"
 #include "editor/printing/numbering_after_jobs.h"
@@ -54,7 +55,13 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     widgets_ = createEditorWidgets(surface_, options.printer_address);
     createPrintRoutes();
     createPrintQueueRoute();
-    bindControls();
+    grid_ = new GridBinding(edited_, widgets_, this);
+    connect(grid_, &GridBinding::printRequested, this, &MainWindow::printCurrentJob);
+    connect(grid_, &GridBinding::connectRequested, this, &MainWindow::reconnectPrinter);
+    connect(grid_, &GridBinding::clearFieldsRequested, this, &MainWindow::clearFields);
+    connect(grid_, &GridBinding::saveRequested, this, &MainWindow::saveLayout);
+    connect(grid_, &GridBinding::restoreRequested, this, &MainWindow::restoreLayout);
+    connect(grid_, &GridBinding::graphicRequested, this, &MainWindow::importGraphic);
     printed_ = new PrintedViewRoom(surface_, widgets_, this);
     undo_ = new TicketUndo(
         edited_, [this](const model::TicketLayout& step) { showLayoutStep(step); }, this);
@@ -295,18 +302,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     default:
         QMainWindow::keyPressEvent(event);
     }
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && !closing_.held()) {
-        // A popup (a menu, a combo box list) takes focus only for a moment.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        auto handler = focus_loss_handlers_.find(watched);
-        if (reason != Qt::PopupFocusReason && handler != focus_loss_handlers_.end())
-            handler->second();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace ombrel::editor

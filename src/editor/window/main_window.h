@@ -43,6 +43,7 @@ namespace ombrel::editor {
 
 class DataMergeDialog;
 struct MergedRecord;
+class GridBinding;
 class NumberingAfterJobs;
 class PrintedViewRoom;
 class TicketUndo;
@@ -110,7 +111,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The menus and what their items do (window_actions.cpp).
@@ -133,27 +133,10 @@ private:
     // Puts a message on the status line.
     void say(const QString& message);
 
-    // Binding of the controls to the record, and the editing handlers (field_editing.cpp).
-    void bindControls();
-    void bindSettings();
-    void bindGridRow(int i);
-    void onFocusLoss(QWidget* field, std::function<void()> handler);
-    enum class LimitsToSet
-    {
-        Rows,
-        Columns,
-        Both
-    };
-    void applyEditLimits(LimitsToSet which);
-    void fieldEdited();
-    void fieldTextChanged(int i);
-    void cutFieldText(int i, const QString& text);
-    void fontChanged(int i);
-    void setRowLimit(int limit);
-    void setColumnLimit(int limit);
-
     // Opening step and "clear fields" (opening_step.cpp).
     void applyStartupLimits();
+    // "clear fields": after asking about unsaved changes, every text empty.
+    void clearFields();
     void clearFieldTexts();
 
     // Printer link and print routes (printer_actions.cpp).
@@ -301,9 +284,10 @@ private:
     QString layout_file_name_;
     LayoutDocument document_;
     TicketUndo* undo_ = nullptr;
+    // The controls' bindings to the layout and the editing handlers.
+    GridBinding* grid_ = nullptr;
     RecentFiles recent_files_;
 
-    std::unordered_map<QObject*, std::function<void()>> focus_loss_handlers_;
     Hold& restoring_ = edited_.restoring;
     Hold& filling_texts_ = edited_.filling_texts;
     Hold& passes_held_ = edited_.passes_held;

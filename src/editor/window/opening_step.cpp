@@ -2,6 +2,7 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/history/ticket_undo.h"
 #include "model/demonstration_ticket.h"
 #include "model/slider_limits.h"
 #include "printer/printer_link.h"
@@ -40,6 +41,14 @@ void MainWindow::applyStartupLimits()
         widgets_.row[i]->setMaximum(limits.row);
         widgets_.column[i]->setMaximum(limits.column);
     }
+}
+
+void MainWindow::clearFields()
+{
+    if (!settleUnsavedChanges(QStringLiteral("clearing the fields")))
+        return;
+    undo_->history().nameNextStep(QStringLiteral("Clear fields"));
+    clearFieldTexts();
 }
 
 void MainWindow::clearFieldTexts()

@@ -1,10 +1,6 @@
-// The controls' bindings to the layout record and the editing handlers: each handler
-// passes the update gate, applies its rule and ends in a repaint request.
+#include "editor/grid/grid_binding.h"
 
-#include "editor/window/main_window.h"
-
-#include "editor/history/ticket_undo.h"
-
+#include "editor/common/edited_layout.h"
 #include "editor/grid/long_paste_guard.h"
 
 #include "model/field_kind.h"
@@ -15,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -77,20 +74,33 @@ std::string utf8(const QString& text)
 
 } // namespace
 
-void MainWindow::bindControls()
+GridBinding::GridBinding(EditedLayout& edited, EditorWidgets& widgets, QObject* parent)
+    : QObject(parent), edited_(edited), widgets_(widgets)
 {
     bindSettings();
     for (int i = 0; i < model::kFieldRowCount; ++i)
         bindGridRow(i);
 }
 
-void MainWindow::onFocusLoss(QWidget* field, std::function<void()> handler)
+void GridBinding::onFocusLoss(QWidget* field, std::function<void()> handler)
 {
     focus_loss_handlers_[field] = std::move(handler);
     field->installEventFilter(this);
 }
 
-void MainWindow::bindSettings()
+bool GridBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !edited_.closing.held()) {
+        // A popup (a menu, a combo box list) takes focus only for a moment.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        auto handler = focus_loss_handlers_.find(watched);
+        if (reason != Qt::PopupFocusReason && handler != focus_loss_handlers_.end())
+            handler->second();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GridBinding::bindSettings()
 {
     EditorWidgets& w = widgets_;
     connect(w.dpi, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -98,15 +108,15 @@ void MainWindow::bindSettings()
         std::string value = utf8(text);
         if (const auto instead = oneLineInstead(dpi, value))
             return widgets_.dpi->setCurrentText(*instead);
-        model::setText(*dpi, layout_, 0, std::move(value));
+        model::setText(*dpi, edited_.record(), 0, std::move(value));
         applyEditLimits(LimitsToSet::Both);
     });
     connect(w.twidth, &QLineEdit::textChanged, this, [this](const QString& text) {
-        model::setText(*member("twidth"), layout_, 0, utf8(text));
+        model::setText(*member("twidth"), edited_.record(), 0, utf8(text));
     });
     onFocusLoss(w.twidth, [this] { applyEditLimits(LimitsToSet::Rows); });
     connect(w.tlength, &QLineEdit::textChanged, this, [this](const QString& text) {
-        model::setText(*member("tlength"), layout_, 0, utf8(text));
+        model::setText(*member("tlength"), edited_.record(), 0, utf8(text));
     });
     onFocusLoss(w.tlength, [this] { applyEditLimits(LimitsToSet::Columns); });
     connect(w.encoding, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -114,27 +124,23 @@ void MainWindow::bindSettings()
         std::string value = utf8(text);
         if (const auto instead = oneLineInstead(encoding, value))
             return widgets_.encoding->setCurrentText(*instead);
-        model::setText(*encoding, layout_, 0, std::move(value));
+        model::setText(*encoding, edited_.record(), 0, std::move(value));
     });
     connect(w.copies, &QLineEdit::textChanged, this,
-            [this](const QString& text) { layout_.copies = utf8(text); });
+            [this](const QString& text) { edited_.record().copies = utf8(text); });
     connect(w.ip_address, &QLineEdit::textChanged, this,
-            [this](const QString& text) { layout_.ip_address = utf8(text); });
-    connect(w.usb, &QCheckBox::toggled, this, [this](bool checked) { layout_.usb = checked; });
+            [this](const QString& text) { edited_.record().ip_address = utf8(text); });
+    connect(w.usb, &QCheckBox::toggled, this,
+            [this](bool checked) { edited_.record().usb = checked; });
 
-    connect(w.print_button, &QPushButton::clicked, this, [this] { printCurrentJob(); });
-    connect(w.connect_button, &QPushButton::clicked, this, [this] { reconnectPrinter(); });
-    connect(w.clear_fields, &QPushButton::clicked, this, [this] {
-        if (!settleUnsavedChanges(QStringLiteral("clearing the fields")))
-            return;
-        undo_->history().nameNextStep(QStringLiteral("Clear fields"));
-        clearFieldTexts();
-    });
-    connect(w.save, &QPushButton::clicked, this, [this] { saveLayout(); });
-    connect(w.restore, &QPushButton::clicked, this, [this] { restoreLayout(); });
+    connect(w.print_button, &QPushButton::clicked, this, &GridBinding::printRequested);
+    connect(w.connect_button, &QPushButton::clicked, this, &GridBinding::connectRequested);
+    connect(w.clear_fields, &QPushButton::clicked, this, &GridBinding::clearFieldsRequested);
+    connect(w.save, &QPushButton::clicked, this, &GridBinding::saveRequested);
+    connect(w.restore, &QPushButton::clicked, this, &GridBinding::restoreRequested);
 }
 
-void MainWindow::bindGridRow(int i)
+void GridBinding::bindGridRow(int i)
 {
     EditorWidgets& w = widgets_;
     static const model::LayoutMember* const row = member("row");
@@ -147,24 +153,24 @@ void MainWindow::bindGridRow(int i)
     static const model::LayoutMember* const msg = member("msg");
 
     connect(w.row[i], &QSlider::valueChanged, this, [this, i](int value) {
-        model::setPosition(*row, layout_, i, value);
+        model::setPosition(*row, edited_.record(), i, value);
         fieldEdited();
     });
     connect(w.column[i], &QSlider::valueChanged, this, [this, i](int value) {
-        model::setPosition(*column, layout_, i, value);
+        model::setPosition(*column, edited_.record(), i, value);
         fieldEdited();
     });
     connect(w.font[i], &QComboBox::currentTextChanged, this, [this, i](const QString& text) {
         std::string value = utf8(text);
         if (const auto instead = oneLineInstead(font, value))
             return widgets_.font[i]->setCurrentText(*instead);
-        model::setText(*font, layout_, i, std::move(value));
+        model::setText(*font, edited_.record(), i, std::move(value));
         fontChanged(i);
     });
     for (const model::LayoutMember* member : {height, width, sd}) {
         auto* field = qobject_cast<QLineEdit*>(memberControl(w, *member, i));
         connect(field, &QLineEdit::textChanged, this, [this, member, i](const QString& text) {
-            model::setText(*member, layout_, i, utf8(text));
+            model::setText(*member, edited_.record(), i, utf8(text));
         });
         onFocusLoss(field, [this] { fieldEdited(); });
     }
@@ -172,7 +178,7 @@ void MainWindow::bindGridRow(int i)
         std::string value = utf8(text);
         if (const auto instead = oneLineInstead(rot, value))
             return widgets_.rot[i]->setCurrentText(*instead);
-        model::setText(*rot, layout_, i, std::move(value));
+        model::setText(*rot, edited_.record(), i, std::move(value));
         fieldEdited();
     });
     connect(w.msg[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
@@ -181,13 +187,13 @@ void MainWindow::bindGridRow(int i)
             return widgets_.msg[i]->setText(*instead);
         if (beyondBound(msg, text))
             return cutFieldText(i, text);
-        model::setText(*msg, layout_, i, std::move(value));
+        model::setText(*msg, edited_.record(), i, std::move(value));
         fieldTextChanged(i);
     });
     new LongPasteGuard(w.msg[i], kMaxFieldTextLength,
                        [this, i](const QString& text) { cutFieldText(i, text); });
-    connect(w.get_file[i], &QPushButton::clicked, this, [this, i] { importGraphic(i); });
-    model::FieldRow& fieldRow = layout_.rows.at(i);
+    connect(w.get_file[i], &QPushButton::clicked, this, [this, i] { emit graphicRequested(i); });
+    model::FieldRow& fieldRow = edited_.record().rows.at(i);
     connect(w.inc[i], &QLineEdit::textChanged, this,
             [&fieldRow](const QString& text) { fieldRow.inc = utf8(text); });
     onFocusLoss(w.inc[i], [this] { fieldEdited(); });
@@ -195,25 +201,25 @@ void MainWindow::bindGridRow(int i)
 
 // A text longer than a field holds is cut, and the status line says so; the cut text then
 // arrives as an edit of its own.
-void MainWindow::cutFieldText(int i, const QString& text)
+void GridBinding::cutFieldText(int i, const QString& text)
 {
     const QString cut = QString::fromStdString(model::withinFieldTextLimit(utf8(text)));
     const qsizetype kept = cut.size();
-    say(QStringLiteral("The text of row %1 was cut to its first %2 characters: a field "
-                       "holds no more, and the text had %3.")
-            .arg(i + 1)
-            .arg(printer::countText(kept), printer::countText(text.size())));
+    edited_.say(QStringLiteral("The text of row %1 was cut to its first %2 characters: a field "
+                               "holds no more, and the text had %3.")
+                    .arg(i + 1)
+                    .arg(printer::countText(kept), printer::countText(text.size())));
     widgets_.msg[i]->setText(cut);
 }
 
-void MainWindow::setRowLimit(int limit)
+void GridBinding::setRowLimit(int limit)
 {
     // A slider's minimum stays 0, so a limit below 0 holds the position at 0.
     for (QSlider* slider : widgets_.row)
         slider->setRange(0, std::max(0, limit));
 }
 
-void MainWindow::setColumnLimit(int limit)
+void GridBinding::setColumnLimit(int limit)
 {
     for (QSlider* slider : widgets_.column)
         slider->setRange(0, std::max(0, limit));
@@ -222,43 +228,44 @@ void MainWindow::setColumnLimit(int limit)
 // An edit of the resolution sets both limits, one of the ticket's width or length the limit
 // it governs. Positions above a lowered limit move down to it, each with its own
 // notification; those are absorbed in favour of the handler's one repaint.
-void MainWindow::applyEditLimits(LimitsToSet which)
+void GridBinding::applyEditLimits(LimitsToSet which)
 {
-    if (restoring_.held())
+    if (edited_.restoring.held())
         return;
-    const model::SliderLimits limits = model::editLimits(layout_);
+    const model::SliderLimits limits = model::editLimits(edited_.layout());
     {
-        const Hold::Scope batch = passes_held_.scope();
+        const Hold::Scope batch = edited_.passes_held.scope();
         if (which != LimitsToSet::Rows)
             setColumnLimit(limits.column);
         if (which != LimitsToSet::Columns)
             setRowLimit(limits.row);
     }
-    requestRepaint();
+    edited_.requestRepaint();
 }
 
 // A position, size, scale-down, rotation or increment of a row: it only needs a new pass.
-void MainWindow::fieldEdited()
+void GridBinding::fieldEdited()
 {
-    if (!restoring_.held())
-        requestRepaint();
+    if (!edited_.restoring.held())
+        edited_.requestRepaint();
 }
 
-void MainWindow::fieldTextChanged(int i)
+void GridBinding::fieldTextChanged(int i)
 {
-    if (restoring_.held())
+    if (edited_.restoring.held())
         return;
     // Resident fonts but F13 cannot print characters above code 127: trailing ones are
     // dropped, all in one step, and the status line says how many. Setting the shorter text
     // runs this handler again for it, which finds nothing more to drop and makes the repaint
     // request; this run has nothing left to do.
-    const std::string& font = layout_.rows.at(i).font;
+    const std::string& font = edited_.layout().rows.at(i).font;
     if (model::hasNonAsciiFilter(font)) {
         QLineEdit* field = widgets_.msg.at(i);
         const QString text = field->text();
         if (const TrailingNonAscii drop = trailingNonAscii(text); drop.characters > 0) {
             field->setText(text.left(drop.kept_units));
-            say(QStringLiteral("Dropped %1 from the end of row %2's text: font %3 prints no "
+            edited_.say(
+                QStringLiteral("Dropped %1 from the end of row %2's text: font %3 prints no "
                                "character above code 127.")
                     .arg(drop.characters == 1 ? QStringLiteral("1 character")
                                               : QStringLiteral("%1 characters")
@@ -268,18 +275,18 @@ void MainWindow::fieldTextChanged(int i)
             return;
         }
     }
-    if (!filling_texts_.held())
-        requestRepaint();
+    if (!edited_.filling_texts.held())
+        edited_.requestRepaint();
 }
 
-void MainWindow::fontChanged(int i)
+void GridBinding::fontChanged(int i)
 {
-    if (restoring_.held())
+    if (edited_.restoring.held())
         return;
-    const bool graphic = model::isGraphicKind(layout_.rows.at(i).font);
+    const bool graphic = model::isGraphicKind(edited_.layout().rows.at(i).font);
     widgets_.get_file.at(i)->setVisible(graphic);
-    layout_.rows.at(i).get_file = graphic;
-    requestRepaint();
+    edited_.record().rows.at(i).get_file = graphic;
+    edited_.requestRepaint();
 }
 
 } // namespace ombrel::editor
