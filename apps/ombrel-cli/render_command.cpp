@@ -1,5 +1,5 @@
 // ombrel-cli render: the printed tickets as the printer simulator prints them, one PNG image
-// per ticket.
+// per ticket or one PDF document of a page per ticket.
 
 #include "commands.h"
 #include "drawing_toolkit.h"
@@ -10,10 +10,12 @@
 
 #include "simulator/layout_printer_settings.h"
 #include "simulator/ticket_files.h"
+#include "simulator/ticket_pdf.h"
 #include "simulator/ticket_printer.h"
 
 #include <QCommandLineOption>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -39,15 +41,27 @@ simulator::PrinterSettings ticketOf(const model::TicketLayout& layout)
     return settings;
 }
 
+void reportWarnings(const simulator::RenderedTicket& ticket)
+{
+    for (const jobreader::Warning& warning : ticket.warnings)
+        std::fprintf(stderr, "ombrel-cli render: ticket %llu, byte %llu: %s\n",
+                     static_cast<unsigned long long>(ticket.number),
+                     static_cast<unsigned long long>(warning.offset), warning.reason.c_str());
+}
+
 void writeTicket(FileBatch& images, const QDir& dir, const simulator::RenderedTicket& ticket)
 {
     const QString path =
         dir.filePath(QStringLiteral("ticket-%1.png").arg(ticket.number, 6, 10, QLatin1Char('0')));
     images.add(path, simulator::ticketPng(ticket));
-    for (const jobreader::Warning& warning : ticket.warnings)
-        std::fprintf(stderr, "ombrel-cli render: ticket %llu, byte %llu: %s\n",
-                     static_cast<unsigned long long>(ticket.number),
-                     static_cast<unsigned long long>(warning.offset), warning.reason.c_str());
+    reportWarnings(ticket);
+}
+
+// The document's title: the layout's name, its file's without the extension.
+QString layoutName(const QString& argument)
+{
+    return argument == QLatin1String("-") ? QStringLiteral("ticket")
+                                          : QFileInfo(argument).completeBaseName();
 }
 
 } // namespace
@@ -60,20 +74,34 @@ int runRenderCommand(const QStringList& arguments)
         "image\nper ticket in DIR, DIR/ticket-000001.png on, one pixel a dot, black on white, "
         "on the\nlayout's own ticket size and resolution. What the simulator finds wrong with a "
         "ticket goes\nto standard error, one line per problem. The images appear together at the "
-        "end of the run,\nor not at all; files of the same names in DIR are replaced.",
+        "end of the run,\nor not at all; files of the same names in DIR are replaced.\n"
+        "With --format pdf, -o names one PDF document (or - for standard output) with a page\n"
+        "per ticket at the ticket's size, each page the ticket's dots at the printer's\n"
+        "resolution, titled with the layout's name.",
         QStringLiteral("%1\n%2").arg(TicketOptionSet::kMergeHelp, kExitCodeHelp));
     commandLine.addArgument("LAYOUT", "A layout file as the window saves it, or - for standard "
                                       "input.");
-    const QCommandLineOption output({"o", "output"}, "The folder for the images.", "DIR");
+    const QCommandLineOption output(
+        {"o", "output"}, "The folder for the images (with --format pdf: the PDF file).", "DIR");
     commandLine.addOption(output);
+    const QCommandLineOption format(
+        "format", "png (one image per ticket, the default) or pdf (one document).", "png|pdf",
+        "png");
+    commandLine.addOption(format);
     const TicketOptionSet ticketOptions(commandLine);
     if (const std::optional<int> done = commandLine.parse(arguments, 1))
         return *done;
     try {
         const TicketOptions options = ticketOptions.read();
         const QString folder = commandLine.value(output);
+        const QString kind = commandLine.value(format);
+        if (kind != QLatin1String("png") && kind != QLatin1String("pdf"))
+            throw commandLine.usageError(
+                QStringLiteral("--format takes png or pdf, not \"%1\"").arg(kind));
+        const bool pdf = kind == QLatin1String("pdf");
         if (folder.isEmpty())
-            throw commandLine.usageError(QStringLiteral("-o DIR is missing"));
+            throw commandLine.usageError(pdf ? QStringLiteral("-o FILE.pdf is missing")
+                                             : QStringLiteral("-o DIR is missing"));
         const model::TicketLayout layout = readLayout(commandLine.positional()[0]);
         const simulator::PrinterSettings settings = ticketOf(layout);
         TicketRun run(layout, options);
@@ -81,15 +109,27 @@ int runRenderCommand(const QStringList& arguments)
         const DrawingToolkit toolkit;
 
         const QDir dir(folder);
-        if (!dir.mkpath(QStringLiteral(".")))
+        if (!pdf && !dir.mkpath(QStringLiteral(".")))
             throw CliError{kOutputFailed,
                            QStringLiteral("%1: the folder cannot be made").arg(folder)};
         const OutputGuard guard(commandLine.positional()[0], options);
         FileBatch images(guard);
         ProgressLine progress("ombrel-cli render");
         std::uint64_t tickets = 0;
+        std::string document;
+        simulator::TicketPdf pages(layoutName(commandLine.positional()[0]), settings.dotsPerInch(),
+                                   [&](std::string_view bytes) { document.append(bytes); });
         simulator::TicketPrinter printer(settings, [&](simulator::RenderedTicket&& ticket) {
-            writeTicket(images, dir, ticket);
+            if (!pdf) {
+                writeTicket(images, dir, ticket);
+            } else {
+                if (!pages.addTicket(ticket))
+                    throw CliError{kOutputFailed,
+                                   QStringLiteral("%1: ticket %2 cannot be made a page")
+                                       .arg(folder)
+                                       .arg(ticket.number)};
+                reportWarnings(ticket);
+            }
             ++tickets;
             if (progress.due())
                 progress.show(QStringLiteral("ticket %1 of %2")
@@ -101,6 +141,10 @@ int runRenderCommand(const QStringList& arguments)
                 [&](std::string_view bytes) { printer.feed(bytes); });
         printer.finish();
         progress.clear();
+        if (pdf) {
+            pages.finish();
+            images.add(folder, document);
+        }
         images.commit();
         return kSuccess;
     } catch (const CliError& error) {

@@ -8,11 +8,13 @@
 #include "simulator/ticket_files.h"
 #include "simulator/ticket_printer.h"
 #include "simulator/ticket_server.h"
+#include "ticket_document.h"
 #include "ticket_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -34,6 +36,7 @@ struct Options
     QString out;
     bool once = false;
     bool window = false;
+    bool pdf = false; // --render writes one PDF file
     simulator::PrinterSettings settings;
 };
 
@@ -91,13 +94,26 @@ public:
         : files_(std::move(files)), window_(window), on_failure_(on_failure)
     {}
 
+    // Every ticket a page of one document instead of a file of its own.
+    TicketOutput(std::unique_ptr<printer_app::TicketDocument> document)
+        : document_(std::move(document)), window_(nullptr), on_failure_(OnFailure::Stop)
+    {}
+
     void take(const simulator::RenderedTicket& ticket)
     {
         if (stopped_)
             return;
         QString name = QStringLiteral("ticket %1").arg(++count_);
         QString path;
-        if (files_) {
+        if (document_) {
+            QString error;
+            if (!document_->add(ticket, error)) {
+                failed_ = stopped_ = true;
+                printLine(stderr, QStringLiteral("ombrel-printer: %1; stopped").arg(error));
+                return;
+            }
+            path = name = QStringLiteral("%1 page %2").arg(document_->path()).arg(count_);
+        } else if (files_) {
             QString error;
             const std::optional<QString> written = files_->write(ticket, error);
             if (!written) {
@@ -115,7 +131,8 @@ public:
                 ++written_;
             }
         }
-        if (!path.isEmpty() || !files_)
+        // A document on standard output leaves it to the document alone.
+        if ((!path.isEmpty() || !files_) && !(document_ && document_->path() == QLatin1String("-")))
             printLine(stdout, simulator::ticketLine(name, ticket));
         for (const jobreader::Warning& warning : ticket.warnings)
             printLine(stderr, QStringLiteral("%1: byte %2: %3")
@@ -130,6 +147,10 @@ public:
     void sync()
     {
         QString error;
+        if (document_ && !stopped_ && !document_->commit(error)) {
+            printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
+            failed_ = true;
+        }
         if (files_ && !files_->sync(error)) {
             printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
             failed_ = true;
@@ -147,6 +168,7 @@ private:
     }
 
     std::unique_ptr<simulator::TicketFiles> files_;
+    std::unique_ptr<printer_app::TicketDocument> document_;
     printer_app::TicketWindow* window_;
     OnFailure on_failure_;
     quint64 count_ = 0;
@@ -232,6 +254,7 @@ int main(int argc, char** argv)
         "as PNG images, one dot a pixel, and reports each ticket's problems on stderr.\n"
         "\n"
         "  ombrel-printer --render JOB|- --out DIR\n"
+        "  ombrel-printer --render JOB|- --format pdf --out FILE.pdf|-\n"
         "  ombrel-printer [--listen ADDRESS] --out DIR [--once]\n"
         "  ombrel-printer [--listen ADDRESS] --window [--out DIR]\n"
         "\n"
@@ -250,6 +273,12 @@ int main(int argc, char** argv)
             .arg(printer_app::defaultListenAddress()),
         "ADDRESS");
     const QCommandLineOption out("out", "Write each ticket as DIR/ticket-NNNNNN.png.", "DIR");
+    const QCommandLineOption format(
+        "format",
+        "With --render: png (a file per ticket in DIR, the default) or pdf (--out names one "
+        "PDF file, or - for standard output: a page per ticket at the ticket's size, the "
+        "ticket's dots at the printer's resolution).",
+        "png|pdf", "png");
     const QCommandLineOption once("once", "Stop after the first connection has ended.");
     const QCommandLineOption window("window", "Show the tickets in a window as they arrive.");
     const QCommandLineOption dpi(
@@ -258,7 +287,7 @@ int main(int argc, char** argv)
                                    "3.25");
     const QCommandLineOption length("length", "Ticket length in inches (default 6.0).", "INCHES",
                                     "6.0");
-    parser.addOptions({render, listenOption, out, once, window, dpi, width, length});
+    parser.addOptions({render, listenOption, out, format, once, window, dpi, width, length});
 
     if (!parser.parse(arguments(argc, argv)))
         return usageError(parser.errorText());
@@ -288,6 +317,13 @@ int main(int argc, char** argv)
     options.out = parser.value(out);
     options.once = parser.isSet(once);
     options.window = parser.isSet(window);
+    if (parser.value(format) != QLatin1String("png") &&
+        parser.value(format) != QLatin1String("pdf"))
+        return usageError(
+            QStringLiteral("--format takes png or pdf, not '%1'").arg(parser.value(format)));
+    options.pdf = parser.value(format) == QLatin1String("pdf");
+    if (parser.isSet(format) && !parser.isSet(render))
+        return usageError(QStringLiteral("--format goes with --render"));
     options.listen_given = parser.isSet(listenOption);
     if (!printer_app::parseListenAddress(options.listen_given ? parser.value(listenOption)
                                                               : printer_app::defaultListenAddress(),
@@ -298,7 +334,8 @@ int main(int argc, char** argv)
         if (options.listen_given || options.once || options.window)
             return usageError(QStringLiteral("--render takes no --listen, --once or --window"));
         if (options.out.isEmpty())
-            return usageError(QStringLiteral("--render needs --out DIR"));
+            return usageError(options.pdf ? QStringLiteral("--render needs --out FILE.pdf")
+                                          : QStringLiteral("--render needs --out DIR"));
     } else if (options.out.isEmpty() && !options.window) {
         return usageError(QStringLiteral("say where the tickets go: --out DIR, --window or both"));
     }
@@ -321,6 +358,19 @@ int main(int argc, char** argv)
         app = std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName("ombrel-printer");
 
+    if (options.pdf) {
+        const QString title = options.render == QLatin1String("-")
+                                  ? QStringLiteral("ticket")
+                                  : QFileInfo(options.render).completeBaseName();
+        std::unique_ptr<printer_app::TicketDocument> document = printer_app::TicketDocument::open(
+            options.out, title, options.settings.dotsPerInch(), error);
+        if (!document) {
+            printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
+            return kFailed;
+        }
+        TicketOutput output(std::move(document));
+        return renderJob(options, output);
+    }
     std::unique_ptr<simulator::TicketFiles> files;
     if (!options.out.isEmpty()) {
         // A job printed from a file or standard input ends: its tickets go on the disk
