@@ -27,17 +27,8 @@ namespace {
 simulator::PrinterSettings ticketOf(const model::TicketLayout& layout)
 {
     const simulator::PrinterSettings settings = simulator::printerSettingsOf(layout);
-    for (const auto& [name, inches] :
-         {std::pair{"width", settings.width_inches}, std::pair{"length", settings.length_inches}}) {
-        if (!simulator::printableTicketSide(inches))
-            throw CliError{kBadInput,
-                           QStringLiteral("the layout's ticket %1 reads %2 inches; the printer "
-                                          "simulator prints tickets of %3 to %4 inches")
-                               .arg(QString::fromLatin1(name))
-                               .arg(inches)
-                               .arg(simulator::kSmallestTicketInches)
-                               .arg(simulator::kLargestTicketInches)};
-    }
+    if (const QString reason = simulator::unprintableTicketReason(settings); !reason.isEmpty())
+        throw CliError{kBadInput, reason};
     return settings;
 }
 

@@ -5,6 +5,8 @@
 #include "files/interrupt_cleanup.h"
 #include "listen_address.h"
 #include "ombrel_version.h"
+#include "paper_options.h"
+#include "render_server.h"
 #include "simulator/ticket_files.h"
 #include "simulator/ticket_printer.h"
 #include "simulator/ticket_server.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,7 +39,10 @@ struct Options
     QString out;
     bool once = false;
     bool window = false;
-    bool pdf = false; // --render writes one PDF file
+    bool pdf = false;                               // --render writes one PDF file
+    std::optional<printer_app::ListenAddress> http; // the render service's address
+    std::optional<QByteArray> token;
+    printer_app::GateLimits gate;
     simulator::PrinterSettings settings;
 };
 
@@ -58,22 +64,6 @@ int usageError(const QString& message)
 {
     printLine(stderr, QStringLiteral("ombrel-printer: %1; see ombrel-printer --help").arg(message));
     return kBadUsage;
-}
-
-bool readInches(const QString& text, const char* option, double& inches, QString& error)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || value < simulator::kSmallestTicketInches ||
-        value > simulator::kLargestTicketInches) {
-        error = QStringLiteral("--%1 '%2' is not a length from %3 to %4 inches")
-                    .arg(QLatin1String(option), text)
-                    .arg(simulator::kSmallestTicketInches)
-                    .arg(simulator::kLargestTicketInches);
-        return false;
-    }
-    inches = value;
-    return true;
 }
 
 // Writes, shows and reports each ticket as it comes out of the printer.
@@ -214,8 +204,43 @@ int renderJob(const Options& options, TicketOutput& output)
     return output.failed() ? kFailed : EXIT_SUCCESS;
 }
 
+// The render service, beside the printer's port or alone; null when it cannot listen.
+std::unique_ptr<printer_app::RenderServer> startRenderService(const Options& options)
+{
+    printer_app::RenderService::Options service;
+    service.paper = options.settings;
+    service.token = options.token;
+    auto server = std::make_unique<printer_app::RenderServer>(service, options.gate);
+    QString error;
+    if (!server->listen(*options.http, error)) {
+        printLine(stderr, QStringLiteral("ombrel-printer: cannot serve HTTP on %1:%2: %3")
+                              .arg(options.http->host.toString())
+                              .arg(options.http->port)
+                              .arg(error));
+        return nullptr;
+    }
+    QObject::connect(server.get(), &printer_app::RenderServer::refused, [](const QString& message) {
+        printLine(stderr, QStringLiteral("ombrel-printer: http: %1").arg(message));
+    });
+    printLine(stderr, QStringLiteral("ombrel-printer: serving HTTP on http://%1:%2/")
+                          .arg(options.http->host.protocol() == QAbstractSocket::IPv6Protocol
+                                   ? QStringLiteral("[%1]").arg(options.http->host.toString())
+                                   : options.http->host.toString())
+                          .arg(server->port()));
+    return server;
+}
+
 int listen(const Options& options, TicketOutput& output, QCoreApplication& app)
 {
+    std::unique_ptr<printer_app::RenderServer> service;
+    if (options.http) {
+        service = startRenderService(options);
+        if (!service)
+            return kFailed;
+        // The service alone: no printer port without a place for its tickets.
+        if (!options.listen_given && options.out.isEmpty() && !options.window)
+            return app.exec();
+    }
     simulator::TicketServer server(
         options.settings, [&](simulator::RenderedTicket&& ticket) { output.take(ticket); });
     QString error;
@@ -257,6 +282,7 @@ int main(int argc, char** argv)
         "  ombrel-printer --render JOB|- --format pdf --out FILE.pdf|-\n"
         "  ombrel-printer [--listen ADDRESS] --out DIR [--once]\n"
         "  ombrel-printer [--listen ADDRESS] --window [--out DIR]\n"
+        "  ombrel-printer --http ADDRESS [--token FILE] [--http-requests N]\n"
         "\n"
         "Exit status: 0 when every ticket was printed (warnings included), 1 when the job\n"
         "could not be read, a file not written (a job ends at the first ticket that cannot\n"
@@ -279,6 +305,21 @@ int main(int argc, char** argv)
         "PDF file, or - for standard output: a page per ticket at the ticket's size, the "
         "ticket's dots at the printer's resolution).",
         "png|pdf", "png");
+    const QCommandLineOption http(
+        "http",
+        "Answer over HTTP on ADDRESS (HOST:PORT; port 0 takes a free one): POST /v1/render, "
+        "POST /v1/tickets, GET /v1/health and the web page at /. Beside the printer's port "
+        "when --listen, --out or --window is given, alone otherwise.",
+        "ADDRESS");
+    const QCommandLineOption token(
+        "token",
+        "With --http: every request must carry \"Authorization: Bearer TOKEN\", the token "
+        "being the first line of FILE. Needed for any address other than loopback.",
+        "FILE");
+    const QCommandLineOption httpRequests(
+        "http-requests",
+        "With --http: requests received at once (default 16); one more is answered 503.", "N",
+        "16");
     const QCommandLineOption once("once", "Stop after the first connection has ended.");
     const QCommandLineOption window("window", "Show the tickets in a window as they arrive.");
     const QCommandLineOption dpi(
@@ -287,7 +328,8 @@ int main(int argc, char** argv)
                                    "3.25");
     const QCommandLineOption length("length", "Ticket length in inches (default 6.0).", "INCHES",
                                     "6.0");
-    parser.addOptions({render, listenOption, out, format, once, window, dpi, width, length});
+    parser.addOptions({render, listenOption, out, format, http, token, httpRequests, once, window,
+                       dpi, width, length});
 
     if (!parser.parse(arguments(argc, argv)))
         return usageError(parser.errorText());
@@ -306,12 +348,11 @@ int main(int argc, char** argv)
 
     Options options;
     QString error;
-    if (parser.value(dpi) != QLatin1String("200") && parser.value(dpi) != QLatin1String("300"))
-        return usageError(
-            QStringLiteral("--dpi takes 200 or 300, not '%1'").arg(parser.value(dpi)));
-    options.settings.dpi = parser.value(dpi).toInt();
-    if (!readInches(parser.value(width), "width", options.settings.width_inches, error) ||
-        !readInches(parser.value(length), "length", options.settings.length_inches, error))
+    if (!printer_app::readDpi(parser.value(dpi), options.settings.dpi, error) ||
+        !printer_app::readInches(parser.value(width), "width", options.settings.width_inches,
+                                 error) ||
+        !printer_app::readInches(parser.value(length), "length", options.settings.length_inches,
+                                 error))
         return usageError(error);
     options.render = parser.value(render);
     options.out = parser.value(out);
@@ -330,14 +371,46 @@ int main(int argc, char** argv)
                                          options.listen, error))
         return usageError(QStringLiteral("--listen: %1").arg(error));
 
+    if (parser.isSet(http)) {
+        printer_app::ListenAddress address;
+        if (!printer_app::parseListenAddress(parser.value(http), address, error))
+            return usageError(QStringLiteral("--http: %1").arg(error));
+        options.http = address;
+        bool ok = false;
+        options.gate.requests = parser.value(httpRequests).toInt(&ok);
+        if (!ok || options.gate.requests < 1 || options.gate.requests > 1000)
+            return usageError(QStringLiteral("--http-requests takes a number from 1 to 1000, not "
+                                             "'%1'")
+                                  .arg(parser.value(httpRequests)));
+        if (!address.host.isLoopback() && !parser.isSet(token))
+            return usageError(
+                QStringLiteral("--http %1 is not a loopback address: other machines could use "
+                               "the service, so it needs --token FILE")
+                    .arg(parser.value(http)));
+        if (parser.isSet(token)) {
+            QByteArray secret;
+            if (!printer_app::readToken(parser.value(token), secret, error)) {
+                printLine(stderr, QStringLiteral("ombrel-printer: %1").arg(error));
+                return kFailed;
+            }
+            options.token = secret;
+        }
+    } else if (parser.isSet(token) || parser.isSet(httpRequests)) {
+        return usageError(QStringLiteral("--token and --http-requests go with --http"));
+    }
+
     if (parser.isSet(render)) {
+        if (options.http)
+            return usageError(QStringLiteral("--render takes no --http"));
         if (options.listen_given || options.once || options.window)
             return usageError(QStringLiteral("--render takes no --listen, --once or --window"));
         if (options.out.isEmpty())
             return usageError(options.pdf ? QStringLiteral("--render needs --out FILE.pdf")
                                           : QStringLiteral("--render needs --out DIR"));
-    } else if (options.out.isEmpty() && !options.window) {
-        return usageError(QStringLiteral("say where the tickets go: --out DIR, --window or both"));
+    } else if (options.out.isEmpty() && !options.window && !options.http) {
+        return usageError(
+            QStringLiteral("say where the tickets go: --out DIR, --window or both (or serve "
+                           "HTTP with --http ADDRESS)"));
     }
 
     // Drawing text needs a platform plugin even without a window; with no window, none
