@@ -215,7 +215,14 @@ ServiceAnswer RenderService::answer(const QHttpServerRequest& request) const
         const QByteArray type = path.endsWith(".css")  ? "text/css; charset=utf-8"
                                 : path.endsWith(".js") ? "text/javascript; charset=utf-8"
                                                        : "text/html; charset=utf-8";
-        return {Status::Ok, type, page.readAll(), 0, {}};
+        // The page takes nothing from anywhere but this service.
+        return {Status::Ok,
+                type,
+                page.readAll(),
+                0,
+                {{"Content-Security-Policy",
+                  "default-src 'self'; img-src 'self' blob:; object-src 'none'; "
+                  "base-uri 'none'; frame-ancestors 'none'"}}};
     }
     if (path == QLatin1String("/v1/health")) {
         if (!get)
