@@ -32,15 +32,15 @@ QString text(const std::string& bytes)
 
 } // namespace
 
-RenderedJob renderJob(std::string_view job, const simulator::PrinterSettings& settings,
+RenderedJob renderJob(std::string_view job, simulator::TicketRenderer& renderer,
                       RenderedForm form, std::optional<std::uint64_t> ticket, const QString& title)
 {
+    const simulator::PrinterSettings& settings = renderer.settings();
     RenderedJob rendered;
     const std::uint64_t wanted = ticket.value_or(1);
     std::string pdf_bytes;
     simulator::TicketPdf pdf(title, settings.dotsPerInch(),
                              [&](std::string_view bytes) { pdf_bytes.append(bytes); });
-    simulator::TicketRenderer renderer(settings);
     jobreader::JobReader reader([&](jobreader::Ticket&& read) {
         ++rendered.tickets;
         std::vector<PrintedCode> codes;

@@ -50,9 +50,10 @@ struct RenderedJob
     QByteArray body;                   // the PNG or PDF bytes; empty for a missing ticket
 };
 
-// Prints `job` with `settings`. For Png, `ticket` is the one to draw (1-based; the first
-// when not given); every ticket is read and counted all the same. `title` titles a PDF.
-RenderedJob renderJob(std::string_view job, const simulator::PrinterSettings& settings,
+// Prints `job` with `renderer`, which keeps its fonts and the dots it drew from job to job
+// as the printer's port does. For Png, `ticket` is the one to draw (1-based; the first when
+// not given); every ticket is read and counted all the same. `title` titles a PDF.
+RenderedJob renderJob(std::string_view job, simulator::TicketRenderer& renderer,
                       RenderedForm form, std::optional<std::uint64_t> ticket, const QString& title);
 
 // The JSON answer of a Report: the ticket count, the paper and every ticket's report.

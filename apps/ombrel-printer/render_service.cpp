@@ -6,6 +6,8 @@
 #include "ombrel_version.h"
 #include "paper_options.h"
 
+#include "simulator/ticket_renderer.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -106,15 +108,37 @@ std::optional<std::int64_t> countItem(const QUrlQuery& query, const char* key, b
     return valid ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
+QByteArray digest(const QByteArray& token)
+{
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
+}
+
+// Papers whose renderers are kept; one more starts the set afresh.
+constexpr std::size_t kKeptPapers = 4;
+
+} // namespace
+
+simulator::TicketRenderer& RenderService::rendererFor(const simulator::PrinterSettings& paper) const
+{
+    const auto key = std::tuple(paper.dpi, paper.width_inches, paper.length_inches);
+    auto found = renderers_.find(key);
+    if (found == renderers_.end()) {
+        if (renderers_.size() >= kKeptPapers)
+            renderers_.clear();
+        found = renderers_.emplace(key, std::make_unique<simulator::TicketRenderer>(paper)).first;
+    }
+    return *found->second;
+}
+
 // The tickets of a job in the form `type` asks for.
-ServiceAnswer printed(std::string_view job, const simulator::PrinterSettings& paper,
-                      const QByteArray& type, std::optional<std::uint64_t> ticket,
-                      const QString& title)
+ServiceAnswer RenderService::printed(std::string_view job, const simulator::PrinterSettings& paper,
+                                     const QByteArray& type, std::optional<std::uint64_t> ticket,
+                                     const QString& title) const
 {
     const RenderedForm form = type == kPng   ? RenderedForm::Png
                               : type == kPdf ? RenderedForm::Pdf
                                              : RenderedForm::Report;
-    const RenderedJob rendered = renderJob(job, paper, form, ticket, title);
+    const RenderedJob rendered = renderJob(job, rendererFor(paper), form, ticket, title);
     if (form == RenderedForm::Report)
         return {Status::Ok,
                 kJson,
@@ -141,19 +165,14 @@ ServiceAnswer printed(std::string_view job, const simulator::PrinterSettings& pa
     return answer;
 }
 
-QByteArray digest(const QByteArray& token)
-{
-    return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
-}
-
-} // namespace
-
 RenderService::RenderService(Options options, QObject* parent)
     : QAbstractHttpServer(parent), options_(std::move(options))
 {
     if (options_.token)
         token_digest_ = digest(*options_.token);
 }
+
+RenderService::~RenderService() = default;
 
 bool RenderService::authorized(const QHttpServerRequest& request) const
 {

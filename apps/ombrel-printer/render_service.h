@@ -5,7 +5,14 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
+
+namespace ombrel::simulator {
+class TicketRenderer;
+}
 
 namespace ombrel::printer_app {
 
@@ -28,6 +35,7 @@ public:
     };
 
     explicit RenderService(Options options, QObject* parent = nullptr);
+    ~RenderService() override;
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -38,9 +46,17 @@ private:
     ServiceAnswer render(const QHttpServerRequest& request) const;
     ServiceAnswer tickets(const QHttpServerRequest& request) const;
     bool authorized(const QHttpServerRequest& request) const;
+    ServiceAnswer printed(std::string_view job, const simulator::PrinterSettings& paper,
+                          const QByteArray& type, std::optional<std::uint64_t> ticket,
+                          const QString& title) const;
+    // The renderer of a paper, kept from request to request (its fonts and the dots it drew,
+    // within the renderer's own bound), as the printer's port keeps one.
+    simulator::TicketRenderer& rendererFor(const simulator::PrinterSettings& paper) const;
 
     Options options_;
     QByteArray token_digest_;
+    mutable std::map<std::tuple<int, double, double>, std::unique_ptr<simulator::TicketRenderer>>
+        renderers_;
 };
 
 } // namespace ombrel::printer_app
