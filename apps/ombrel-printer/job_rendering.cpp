@@ -32,13 +32,14 @@ QString text(const std::string& bytes)
 
 } // namespace
 
-RenderedJob renderJob(std::string_view job, simulator::TicketRenderer& renderer,
-                      RenderedForm form, std::optional<std::uint64_t> ticket, const QString& title)
+RenderedJob renderJob(std::string_view job, simulator::TicketRenderer& renderer, RenderedForm form,
+                      std::optional<std::uint64_t> ticket, const QString& title)
 {
     const simulator::PrinterSettings& settings = renderer.settings();
     RenderedJob rendered;
     const std::uint64_t wanted = ticket.value_or(1);
     std::string pdf_bytes;
+    std::size_t report_bytes = 0; // about what the report's JSON takes
     simulator::TicketPdf pdf(title, settings.dotsPerInch(),
                              [&](std::string_view bytes) { pdf_bytes.append(bytes); });
     jobreader::JobReader reader([&](jobreader::Ticket&& read) {
@@ -55,17 +56,29 @@ RenderedJob renderJob(std::string_view job, simulator::TicketRenderer& renderer,
             }
             break;
         case RenderedForm::Pdf:
-            pdf.addTicket(drawn);
+            if (!rendered.too_large)
+                pdf.addTicket(drawn);
             break;
         case RenderedForm::Report:
-            rendered.reports.push_back({drawn.number, drawn.image.width(), drawn.image.height(),
-                                        drawn.printed, drawn.warnings, std::move(codes)});
+            report_bytes += 96;
+            for (const jobreader::Warning& warning : drawn.warnings)
+                report_bytes += 40 + warning.reason.size();
+            for (const PrintedCode& code : codes)
+                report_bytes += 48 + code.kind.size() + code.data.size();
+            if (!rendered.too_large)
+                rendered.reports.push_back({drawn.number, drawn.image.width(), drawn.image.height(),
+                                            drawn.printed, drawn.warnings, std::move(codes)});
             break;
+        }
+        if (pdf_bytes.size() + report_bytes > kMostAnswerBytes && !rendered.too_large) {
+            rendered.too_large = true;
+            std::string().swap(pdf_bytes);
+            std::vector<TicketReport>().swap(rendered.reports);
         }
     });
     reader.feed(job);
     reader.finish();
-    if (form == RenderedForm::Pdf) {
+    if (form == RenderedForm::Pdf && !rendered.too_large) {
         pdf.finish();
         rendered.body = QByteArray(pdf_bytes.data(), static_cast<qsizetype>(pdf_bytes.size()));
     }

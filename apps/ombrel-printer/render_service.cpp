@@ -139,6 +139,12 @@ ServiceAnswer RenderService::printed(std::string_view job, const simulator::Prin
                               : type == kPdf ? RenderedForm::Pdf
                                              : RenderedForm::Report;
     const RenderedJob rendered = renderJob(job, rendererFor(paper), form, ticket, title);
+    if (rendered.too_large)
+        return failure(Status::PayloadTooLarge,
+                       QStringLiteral("the answer would be larger than %1 MB: ask for fewer "
+                                      "tickets, or for one ticket at a time")
+                           .arg(kMostAnswerBytes >> 20),
+                       rendered.tickets);
     if (form == RenderedForm::Report)
         return {Status::Ok,
                 kJson,

@@ -167,6 +167,9 @@ cli_refusal = cli_refusal.split(": ", 1)[1].replace(bad_csv, "bad.csv")
 version = run(PRINTER, "--version").stdout.decode().split()[-1]
 bad_job = b"<RC5,5><F2>loose text<ZZ9>unfinished"
 oversize = b"<" * ((32 << 20) + 1)
+# Just under 32 MB of tickets of 200 warnings each: a report of some 600 MB.
+warned_ticket = b"<ZZ>" * 200 + b"<p>"
+warned_job = warned_ticket * ((32 << 20) // len(warned_ticket))
 
 service = Service()
 S = service.url
@@ -233,6 +236,10 @@ rows = [
     ("a body larger than a job may be (curl)",
      lambda: curl("--data-binary", "@" + write("oversize", oversize), S("/v1/render")), 413,
      "0", "application/json", lambda b: "32 MB" in error_of(b)),
+    ("an answer larger than the service keeps",
+     lambda: request(S("/v1/render"), warned_job, dict(octet, Accept="application/json")), 413,
+     str(len(warned_job) // len(warned_ticket)), "application/json",
+     lambda b: error_of(b).startswith("the answer would be larger than 64 MB")),
     ("a layout with CSV data: the command line's job",
      lambda: request(S("/v1/tickets"), form, form_headers), 200, "3",
      "application/octet-stream", lambda b: b == job_bytes),
