@@ -161,8 +161,14 @@ private:
             return;
         }
         body_left_ = declared;
-        if (body_left_ == 0)
+        if (body_left_ == 0) {
             setReceiving(false);
+            return;
+        }
+        // A client that waits to hear that its body is welcome (curl does for a large one)
+        // hears it now; the HTTP server would never say it.
+        if (headerValue(head_, "expect").toLower() == "100-continue")
+            socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
     }
 
     void refuse(int status, const char* reason, const QString& message, int retry_after = 0)

@@ -28,7 +28,9 @@ struct GateLimits
 // sends less than a kilobyte in 10 seconds is ended (408), as is a connection that stays
 // silent between requests that long, and a body without a declared length (chunked) is
 // refused (411). A refused request's remaining bytes are read and dropped, so that the
-// client, still sending, gets the answer instead of a reset connection.
+// client, still sending, gets the answer instead of a reset connection. A request that
+// asks whether to send its body (Expect: 100-continue) is told to go on once its head
+// passed.
 class RequestGate : public QTcpServer
 {
     Q_OBJECT

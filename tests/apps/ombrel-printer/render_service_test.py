@@ -34,6 +34,7 @@ class Service:
     def __init__(self, *options):
         self.process = subprocess.Popen([PRINTER, "--http", "127.0.0.1:0", *options],
                                         stderr=subprocess.PIPE, env=ENV)
+        atexit.register(self.process.kill)  # whatever happens to the test
         self.log = []
         deadline = time.time() + 60
         while time.time() < deadline:
@@ -283,8 +284,14 @@ def raw_request(port, text):
 
 
 def raw_answer(connection):
+    """The answer on a connection: read to its Content-Length, or until the service ends
+    the connection (within the connection's time bound)."""
     data = b""
     while True:
+        head, found, body = data.partition(b"\r\n\r\n")
+        length = re.search(rb"(?im)^content-length: *(\d+)", head)
+        if found and length and len(body) >= int(length.group(1)):
+            break
         try:
             piece = connection.recv(65536)
         except socket.timeout:
@@ -293,10 +300,23 @@ def raw_answer(connection):
             break
         data += piece
     head, _, body = data.partition(b"\r\n\r\n")
+    if not head:
+        return 0, CaseFree(), body
     lines = head.decode().split("\r\n")
     headers = CaseFree(line.split(": ", 1) for line in lines[1:] if ": " in line)
     return int(lines[0].split()[1]), headers, body
 
+
+# A client that waits to be told to send its body (as curl does for a large one) is told.
+patient = Service()
+connection = raw_request(patient.port, b"POST /v1/render HTTP/1.1\r\nHost: t\r\nContent-Length: %d"
+                         b"\r\nExpect: 100-continue\r\n\r\n" % len(job_bytes))
+check("expect", "100 Continue before the body", connection.recv(100).startswith(b"HTTP/1.1 100 Continue\r\n\r\n"))
+connection.sendall(job_bytes)
+status, headers, body = raw_answer(connection)
+check("expect", "the body then taken", status == 200 and headers.get("X-Ticket-Count") == "3",
+      "status %s, %s" % (status, headers))
+patient.stop()
 
 # Too many at once, and a sender too slow: two requests that have begun and hold their
 # place, then a third.
