@@ -102,6 +102,8 @@ struct PdfCase
     QStringList extra; // the options the tickets come from
     int pages;
     std::vector<std::string> seats; // decoded from each page; empty: no codes checked
+
+    friend void PrintTo(const PdfCase& row, std::ostream* os) { *os << row.why; }
 };
 
 class TicketPdf : public ::testing::TestWithParam<PdfCase>
