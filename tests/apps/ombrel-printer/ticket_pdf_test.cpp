@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,19 @@ std::vector<QImage> pageImages(const QString& pdf, const QString& folder)
     return images;
 }
 
+// How many image objects the pages show, as pdfimages -list names them.
+int imageObjects(const QString& pdf)
+{
+    const QString list = QString::fromUtf8(run(QStringLiteral("pdfimages"), {"-list", pdf}));
+    QSet<QString> objects;
+    const QRegularExpression row(
+        QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s+(?:\\S+\\s+){7}(\\d+)"),
+        QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(list); it.hasNext();)
+        objects.insert(it.next().captured(1));
+    return static_cast<int>(objects.size());
+}
+
 // "Page    1 size: 432 x 234.089 pts" for every page, and the title.
 struct PdfInfo
 {
@@ -102,6 +116,7 @@ struct PdfCase
     QStringList extra; // the options the tickets come from
     int pages;
     std::vector<std::string> seats; // decoded from each page; empty: no codes checked
+    int image_objects;              // the images the pages show, a ticket drawn again sharing one
 
     friend void PrintTo(const PdfCase& row, std::ostream* os) { *os << row.why; }
 };
@@ -150,6 +165,7 @@ TEST_P(TicketPdf, PagesAreTheSimulatorsTicketsDotForDot)
     const QStringList tickets = png_dir.entryList({"ticket-*.png"}, QDir::Files, QDir::Name);
     ASSERT_EQ(tickets.size(), row.pages) << row.why;
     ASSERT_EQ(info.page_sizes.size(), static_cast<std::size_t>(row.pages)) << row.why;
+    EXPECT_EQ(imageObjects(pdf), row.image_objects) << row.why;
     const std::vector<QImage> pages = pageImages(pdf, scratch.path());
     ASSERT_EQ(pages.size(), static_cast<std::size_t>(row.pages)) << row.why;
     const double dots_per_inch = QByteArray(row.dpi) == "300" ? 305 : 203;
@@ -176,30 +192,34 @@ TEST_P(TicketPdf, PagesAreTheSimulatorsTicketsDotForDot)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, TicketPdf,
-    ::testing::Values(PdfCase{"a record a page, its codes carrying the record's seat",
-                              false,
-                              "200",
-                              {"--data", "DATA"},
-                              3,
-                              {"A1", "B22", "C333"}},
-                      PdfCase{"copies of one record share one image and are a page each",
-                              false,
-                              "300",
-                              {"--data", "DATA", "--records", "2", "--copies", "3"},
-                              3,
-                              {"B22", "B22", "B22"}},
-                      PdfCase{"a job's tickets from the simulated printer at 300 dpi",
-                              true,
-                              "300",
-                              {"--data", "DATA"},
-                              3,
-                              {"A1", "B22", "C333"}},
-                      PdfCase{"the printer's default paper",
-                              true,
-                              "200",
-                              {"--data", "DATA", "--records", "3"},
-                              1,
-                              {"C333"}}));
+    ::testing::Values(PdfCase{.why = "a record a page, its codes carrying the record's seat",
+                              .from_printer = false,
+                              .dpi = "200",
+                              .extra = {"--data", "DATA"},
+                              .pages = 3,
+                              .seats = {"A1", "B22", "C333"},
+                              .image_objects = 3},
+                      PdfCase{.why = "copies of one record share one image and are a page each",
+                              .from_printer = false,
+                              .dpi = "300",
+                              .extra = {"--data", "DATA", "--records", "2", "--copies", "3"},
+                              .pages = 3,
+                              .seats = {"B22", "B22", "B22"},
+                              .image_objects = 1},
+                      PdfCase{.why = "a job's tickets from the simulated printer at 300 dpi",
+                              .from_printer = true,
+                              .dpi = "300",
+                              .extra = {"--data", "DATA"},
+                              .pages = 3,
+                              .seats = {"A1", "B22", "C333"},
+                              .image_objects = 3},
+                      PdfCase{.why = "the printer's default paper",
+                              .from_printer = true,
+                              .dpi = "200",
+                              .extra = {"--data", "DATA", "--records", "3"},
+                              .pages = 1,
+                              .seats = {"C333"},
+                              .image_objects = 1}));
 
 TEST(TicketPdfTitle, TheTitleIsTheLayoutsNameInAnyCharacters)
 {
