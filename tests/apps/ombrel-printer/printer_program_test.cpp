@@ -61,6 +61,12 @@ TEST(PrinterProgram, CommandLinesAnswerWithTheirExitCodes)
         {{"--listen", "printer:9100", "--out", "x"}, 2, "'printer' is not an IP address"},
         {{"--render", "/nonexistent/job", "--out", QDir::tempPath()}, 1, "cannot read the job"},
         {{"extra", "--out", "x"}, 2, "unexpected argument 'extra'"},
+        {{"--render", "job", "--format", "svg", "--out", "x"}, 2, "--format takes png or pdf"},
+        {{"--format", "pdf", "--out", "x"}, 2, "--format goes with --render"},
+        {{"--render", "job", "--format", "pdf"}, 2, "--render needs --out FILE.pdf"},
+        {{"--render", "/nonexistent/job", "--format", "pdf", "--out", "/nonexistent/t.pdf"},
+         1,
+         "cannot write /nonexistent/t.pdf"},
     };
     for (const CommandLine& line : lines) {
         const ProgramRun run = runProgram(line.arguments);
