@@ -108,10 +108,5 @@ BENCHMARK(MergeToFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(scratch(), ignored);
-    return 0;
+    return ombrel::bench::runBenchmarksThenRemove(argc, argv, scratch());
 }

@@ -214,10 +214,5 @@ BENCHMARK(DatabaseMergeMemory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(scratch(), ignored);
-    return 0;
+    return ombrel::bench::runBenchmarksThenRemove(argc, argv, scratch());
 }

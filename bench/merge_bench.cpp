@@ -188,10 +188,5 @@ BENCHMARK(MergeMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(scratch(), ignored);
-    return 0;
+    return ombrel::bench::runBenchmarksThenRemove(argc, argv, scratch());
 }

@@ -334,10 +334,5 @@ BENCHMARK(ServiceMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(scratch(), ignored);
-    return 0;
+    return ombrel::bench::runBenchmarksThenRemove(argc, argv, scratch());
 }

@@ -1,5 +1,7 @@
 #include "scratch_folder.h"
 
+#include <benchmark/benchmark.h>
+
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -25,6 +27,16 @@ void writeScratchFile(const fs::path& path, const std::string& bytes)
     out.close();
     if (!out)
         throw std::runtime_error("could not write " + path.string());
+}
+
+int runBenchmarksThenRemove(int argc, char** argv, const std::filesystem::path& folder)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
 }
 
 } // namespace ombrel::bench

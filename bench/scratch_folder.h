@@ -14,4 +14,7 @@ const std::filesystem::path& scratchFolder(const std::string& name);
 // Writes `bytes` to `path`, replacing what was there.
 void writeScratchFile(const std::filesystem::path& path, const std::string& bytes);
 
+// Runs the benchmarks the command line names, then removes `folder`; main's exit status.
+int runBenchmarksThenRemove(int argc, char** argv, const std::filesystem::path& folder);
+
 } // namespace ombrel::bench

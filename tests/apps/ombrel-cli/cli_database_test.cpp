@@ -24,37 +24,11 @@
 namespace {
 
 using namespace ombrel;
+using cli::test::EnvironmentValue;
 using cli::test::fileBytes;
 using cli::test::runCli;
 using printer::test_support::LoopbackPrinter;
 using test_support::PostgresServer;
-
-// Sets (or, given nullptr, unsets) an environment variable for the programs the test
-// starts, and restores it after.
-class EnvironmentValue
-{
-public:
-    EnvironmentValue(const char* name, const char* value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentValue()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 // The guests, as a spreadsheet writes them and as the databases hold them: a comma and
 // quotes, text beyond ASCII, a line break inside a value, blanks kept, an empty value (NULL

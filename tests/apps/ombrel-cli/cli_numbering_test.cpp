@@ -19,6 +19,7 @@
 namespace {
 
 using namespace ombrel;
+using cli::test::EnvironmentValue;
 using cli::test::fileBytes;
 using cli::test::runCli;
 using printer::test_support::LoopbackPrinter;
@@ -46,29 +47,6 @@ std::vector<int> serialsOf(const QByteArray& job)
         numbers.push_back(matches.next().captured(1).toInt());
     return numbers;
 }
-
-// Sets an environment variable for the programs the test starts, and restores it after.
-class EnvironmentValue
-{
-public:
-    EnvironmentValue(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentValue()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 TEST(CliNumbering, SerialOptionsAndSourceDateEpochMakeTheJob)
 {

@@ -57,6 +57,23 @@ CliRun runLimited(const QString& program, const QStringList& arguments, long lon
     return runProcess(process, program, arguments, {}, 60000);
 }
 
+EnvironmentValue::EnvironmentValue(const char* name, const char* value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+{
+    if (value)
+        qputenv(name, value);
+    else
+        qunsetenv(name);
+}
+
+EnvironmentValue::~EnvironmentValue()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
 QString Scratch::write(const QString& name, const QByteArray& bytes) const
 {
     QFile file(path(name));

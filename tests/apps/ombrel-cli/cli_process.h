@@ -28,6 +28,22 @@ CliRun runCli(const QStringList& arguments, const QByteArray& input = {}, int ti
 // whose files may grow to at most file_size_limit bytes (below 0: no limit).
 CliRun runLimited(const QString& program, const QStringList& arguments, long long file_size_limit);
 
+// Sets (or, given nullptr, unsets) an environment variable for the programs the test
+// starts, and restores it after.
+class EnvironmentValue
+{
+public:
+    EnvironmentValue(const char* name, const char* value);
+    ~EnvironmentValue();
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // A folder of the test's own for layouts, data and outputs, removed afterwards.
 class Scratch
 {
