@@ -4,6 +4,7 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/data_merge/data_merge_source.h"
 #include "editor/printing/numbering_after_jobs.h"
 
 #include "model/link_colours.h"
@@ -137,7 +138,36 @@ void MainWindow::printCurrentJob()
                 .arg(QString::fromStdString(layout_.copies)));
         return;
     }
+    if (!settleUnfilledPlaceholders())
+        return;
     sendJob(route, print_job_, layout_);
+}
+
+// A layout whose texts name columns (${seat}) prints the names as they stand unless data
+// fills them: PRINT asks first, and offers "Print with data…" instead. True when the job
+// may go out as it is.
+bool MainWindow::settleUnfilledPlaceholders()
+{
+    const std::vector<std::string> names = layoutPlaceholders(layout_);
+    if (names.empty())
+        return true;
+    QStringList shown;
+    for (const std::string& name : names)
+        shown << QStringLiteral("${%1}").arg(QString::fromStdString(name));
+    const std::optional<int> answer = dialogs_.askQuestion(
+        this, QStringLiteral("Print"),
+        QStringLiteral("The layout holds %1 that no data fills: %2. Print them as they stand, "
+                       "or print with the values of a data file?")
+            .arg(names.size() == 1 ? QStringLiteral("a placeholder")
+                                   : QStringLiteral("placeholders"),
+                 shown.join(QStringLiteral(", "))),
+        {QStringLiteral("Print as they stand"), QStringLiteral("Print with data\u2026"),
+         QStringLiteral("Cancel")});
+    if (answer == 0)
+        return true;
+    if (answer == 1)
+        openDataMerge();
+    return false;
 }
 
 void MainWindow::sendJob(printer::PrintRoute& route, const model::PrintJob& job,

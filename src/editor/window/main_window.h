@@ -145,6 +145,7 @@ private:
     QString addressProblemText() const;
     void reconnectPrinter();
     void printCurrentJob();
+    bool settleUnfilledPlaceholders();
     // Hands a job made from `made_from` to the route, as PRINT does; its numbered rows
     // continue from there once tickets went out.
     void sendJob(printer::PrintRoute& route, const model::PrintJob& job,

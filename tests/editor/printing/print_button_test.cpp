@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,53 @@ QByteArray smallBmp()
     le32(0);
     bmp.append(QByteArray("\x00\xFF<p>\x00\x00\x00\x0D\x0A\xFE>\x00\x00\x80\x7F", 16));
     return bmp;
+}
+
+// A text that names a column no data fills: PRINT asks first. "Print as they stand" sends the
+// names as typed, "Print with data…" opens the merge instead, Cancel and no answer send
+// nothing.
+TEST_F(PrintButtonTest, UnfilledPlaceholdersAreAskedAboutBeforePrinting)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<int> answer;
+        bool sent;
+        bool merge_opened;
+    } rows[] = {
+        {"as they stand", 0, true, false},
+        {"with data", 1, false, true},
+        {"cancel", 2, false, false},
+        {"no answer", std::nullopt, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.questions.clear();
+        dialogs.answer = row.answer;
+        openWindowOnPrinter();
+        find<QLineEdit>(QStringLiteral("msg0"))->setText(QStringLiteral("Seat ${seat} ${serial}"));
+        press("BevelButton1");
+        ASSERT_EQ(dialogs.questions.size(), 1);
+        EXPECT_EQ(dialogs.questions[0],
+                  "Print\nThe layout holds a placeholder that no data fills: ${seat}. Print "
+                  "them as they stand, or print with the values of a data file?\n"
+                  "Print as they stand|Print with data\u2026|Cancel");
+        if (row.sent) {
+            ASSERT_TRUE(waitUntilReceived(job().size()));
+            EXPECT_TRUE(printer->received().contains("Seat ${seat} 1")) << "the serial is filled";
+        } else {
+            QTest::qWait(200);
+            EXPECT_TRUE(printer->received().isEmpty());
+        }
+        auto* merge = window->findChild<QDialog*>(QStringLiteral("DataMergeDialog"));
+        EXPECT_EQ(merge != nullptr && merge->isVisible(), row.merge_opened);
+        window.reset();
+    }
+    dialogs.questions.clear();
+    dialogs.answer.reset();
+    openWindowOnPrinter();
+    press("BevelButton1");
+    EXPECT_TRUE(dialogs.questions.isEmpty()) << "the demonstration ticket names no column";
 }
 
 TEST_F(PrintButtonTest, GraphicRowBytesGoOutUnchanged)
