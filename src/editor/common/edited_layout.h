@@ -36,12 +36,17 @@ public:
     void say(const QString& message) { emit sayRequested(message); }
     // Called by the window once a pass's results are in it.
     void finishPass() { emit passFinished(); }
+    // Called when a member whose edits make no pass of their own (the copies, the format,
+    // USB) has changed.
+    void noteEditWithoutPass() { emit editedWithoutPass(); }
 
 signals:
     void repaintRequested();
     void sayRequested(const QString& message);
     // A generation pass has finished and its results are in the window.
     void passFinished();
+    // A member whose edits make no pass has changed: the layout differs from the last pass's.
+    void editedWithoutPass();
 
 private:
     model::TicketLayout layout_;

@@ -80,6 +80,8 @@ DataMergeDialog::DataMergeDialog(Dialogs& dialogs, const EditedLayout& edited, Q
         recheck();
     });
     connect(&edited, &EditedLayout::passFinished, this, &DataMergeDialog::layoutEdited);
+    // The copies make no pass, but change the run's totals.
+    connect(&edited, &EditedLayout::editedWithoutPass, this, &DataMergeDialog::layoutEdited);
     recheck();
 }
 

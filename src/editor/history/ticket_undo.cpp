@@ -12,6 +12,7 @@ TicketUndo::TicketUndo(EditedLayout& edited, LayoutHistory::Show show_step, QObj
     : QObject(parent), edited_(edited), history_(std::move(show_step))
 {
     connect(&edited, &EditedLayout::passFinished, this, &TicketUndo::record);
+    connect(&edited, &EditedLayout::editedWithoutPass, this, &TicketUndo::record);
 }
 
 void TicketUndo::watchFields(QObject* root)

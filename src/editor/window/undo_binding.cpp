@@ -1,5 +1,6 @@
-// The window's side of undo and redo: the ticket's history (TicketUndo) records what the
-// members that make no pass of their own change, and writes a step back into the controls.
+// The window's side of undo and redo: the edits of members that make no pass of their own
+// are said to the rooms (the history records them), and a step is written back into the
+// controls.
 
 #include "editor/window/main_window.h"
 
@@ -16,17 +17,18 @@ namespace ombrel::editor {
 
 void MainWindow::bindHistory()
 {
-    // Members whose edits make no pass of their own are recorded as they change.
-    const auto recordEdits = [this](QWidget* control) {
-        onEdited(control, undo_, [this] { undo_->record(); });
+    // Members whose edits make no pass of their own are said as they change: the history
+    // records them, the merge's totals follow them.
+    const auto sayEdits = [this](QWidget* control) {
+        onEdited(control, &edited_, [this] { edited_.noteEditWithoutPass(); });
     };
     for (const model::LayoutMember& member : model::layoutMembers()) {
         if (member.edit_makes_no_pass)
-            recordEdits(memberControl(widgets_, member, 0));
+            sayEdits(memberControl(widgets_, member, 0));
     }
     for (const model::WindowOnlyMember& member : model::windowOnlyMembers()) {
         if (member.edit_makes_no_pass)
-            recordEdits(windowOnlyControl(widgets_, member, 0));
+            sayEdits(windowOnlyControl(widgets_, member, 0));
     }
     undo_->watchFields(centralWidget());
     connect(undo_, &TicketUndo::recorded, this, &MainWindow::updateTitle);

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace ombrel::editor::test {
 namespace {
@@ -197,6 +198,20 @@ TEST_F(DataMergeWindowTest, TypingChecksTheFileOnceItPauses)
     EXPECT_TRUE(said.join('\n').contains("names ${row}, but the data has no column"))
         << said.join('\n').toStdString();
     EXPECT_EQ(find<QTableWidget>("dataColumns")->item(1, 0)->text(), "${seat}");
+}
+
+// The copies make no pass of their own, but the run's totals follow them while the dialog is
+// open.
+TEST_F(DataMergeWindowTest, TheTotalsFollowTheCopiesField)
+{
+    open(guestLayout(), "name\nAda\nBrian\n");
+    auto* copies = find<QLineEdit>("copies");
+    for (const auto& [typed, said] : {std::pair{"5", "2 records make 10 tickets."},
+                                      std::pair{"1", "2 records make 2 tickets."}}) {
+        copies->setText(typed);
+        ASSERT_NO_FATAL_FAILURE(waitForTheCheck());
+        EXPECT_EQ(find<QLabel>("dataSummary")->text(), said) << "copies " << typed;
+    }
 }
 
 // The records step through the printed view, each with its own tickets and findings; the
