@@ -6,7 +6,10 @@
 #include "loopback_printer.h"
 #include "window_test_support.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
@@ -107,6 +110,32 @@ TEST_F(NumberedRowsTest, EditsWithoutPrintingLeaveTheNumberWhereItIs)
     EXPECT_EQ(window->layout().rows[12].msg, "500");
     EXPECT_EQ(numbersInJob().size(), 3);
     EXPECT_EQ(numbersInJob().front(), "500") << "the job still starts where the row reads";
+}
+
+// An increment that would drop the words or the zeros of its text is marked on the grid's
+// row and listed beneath the printed ticket, in the words of the layout checks; a text that
+// is the whole number is not.
+TEST_F(NumberedRowsTest, AnIncrementThatDropsTextIsMarkedOnTheRowAndTheTicket)
+{
+    openWindowOn(closedLoopbackPort());
+    auto* mark = window->findChild<QLabel*>(QStringLiteral("row_mark12"));
+    auto* listed = window->findChild<QListWidget*>(QStringLiteral("printed_findings"));
+    ASSERT_TRUE(mark && listed);
+    const auto listedText = [&] {
+        QStringList lines;
+        for (int i = 0; i < listed->count(); ++i)
+            lines << listed->item(i)->text();
+        return lines.join('\n');
+    };
+    EXPECT_FALSE(mark->toolTip().contains("increment")) << "500 is the whole number";
+
+    field("msg12")->setText("No. 000101");
+    window->findChild<QAction*>(QStringLiteral("ViewPrintedTicket"))->setChecked(true);
+    const QString said = "row 13: the increment prints 1 for \"No. 000101\": the words before "
+                         "the number and the zeros are dropped; use No. ${serial:6}";
+    EXPECT_TRUE(mark->isVisibleTo(window.get()));
+    EXPECT_TRUE(mark->toolTip().contains(said)) << mark->toolTip().toStdString();
+    EXPECT_TRUE(listedText().contains(said)) << listedText().toStdString();
 }
 
 TEST_F(NumberedRowsTest, ADeliveredJobAdvancesByCopiesTimesIncrement)
