@@ -63,6 +63,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     connect(grid_, &GridBinding::restoreRequested, this, &MainWindow::restoreLayout);
     connect(grid_, &GridBinding::graphicRequested, this, &MainWindow::importGraphic);
     printed_ = new PrintedViewRoom(surface_, widgets_, this);
+    connect(&edited_, &EditedLayout::editedWithoutPass, this, &MainWindow::refreshPrintedView);
     undo_ = new TicketUndo(
         edited_, [this](const model::TicketLayout& step) { showLayoutStep(step); }, this);
     numbering_ = new NumberingAfterJobs(edited_, writer_, undo_->history(), this);
@@ -204,6 +205,24 @@ void MainWindow::runPass()
         surface_->showPreview();
     edited_.finishPass();
     emit passFinished();
+}
+
+void MainWindow::refreshPrintedView()
+{
+    // The copies make no pass, so the command text keeps its timing; the printed view shows
+    // the tickets as they would print now (its copy selector among them).
+    if (!printed_->shown() || restoring_.held() || passes_held_.held() || closing_.held())
+        return;
+    // While the merge shows its records there, the merge makes them anew itself.
+    if (data_merge_ && data_merge_->isVisible())
+        return;
+    std::vector<std::size_t> copy_starts;
+    try {
+        const generator::PassResult result = passOver(layout_, false, false, copy_starts);
+        printed_->showPass(layout_, result.print_info);
+    } catch (const std::exception&) {
+        // Out of memory on an enormous job: the view keeps the last pass's tickets.
+    }
 }
 
 void MainWindow::drawHiddenPreview()

@@ -126,6 +126,8 @@ private:
     // Draws the design's preview of the last pass, which was not drawn while the printed view
     // hid it.
     void drawHiddenPreview();
+    // Shows the layout as it stands in the printed view after an edit that makes no pass.
+    void refreshPrintedView();
     void applyWriteBacks(const std::vector<generator::WriteBack>& write_backs);
     void showCommandText(const generator::PassResult& result, std::vector<std::size_t> copy_starts);
     void showCopiesBound(std::int64_t requested, std::int64_t generated);

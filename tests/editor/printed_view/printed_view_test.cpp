@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace ombrel::editor::test {
 namespace {
@@ -229,6 +230,19 @@ TEST_F(PrintedViewTest, CodesReadFromTheViewCarryTheRowsData)
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0].text, "5999") << "the increment at copy 1,000";
     EXPECT_EQ(window->findChild<QLabel*>("copy_of")->text(), "copy 1,000 of 1,000");
+}
+
+// The copies make no pass, but the printed view's copy selector follows them at once.
+TEST_F(PrintedViewTest, TheCopySelectorFollowsTheCopiesField)
+{
+    showPrinted(true);
+    auto* copies = window->findChild<QLineEdit*>("copies");
+    auto* copyOf = window->findChild<QLabel*>("copy_of");
+    for (const auto& [typed, said] :
+         {std::pair{"5", "copy 1 of 5"}, std::pair{"1", "copy 1 of 1"}}) {
+        copies->setText(typed);
+        EXPECT_EQ(copyOf->text(), said) << "copies " << typed;
+    }
 }
 
 struct FaultCase
