@@ -51,13 +51,14 @@ struct PrintedViewChoice;
 class TicketSurface;
 
 // The ticket editor window "main". Its controls hold the ticket layout; a copy of their
-// values is kept in a TicketLayout record, updated by each control's change notification
-// before that notification's handler runs, so that the generation pass reads the record.
-// Every edit ends in a repaint request, which runs one generation pass at once: the pass
-// fills the command text pane, gives a scalable font without a height the height "1", and
-// draws the preview beneath the controls; the repaint then colours the address field by the
-// printer link's state. Numbered rows move on only when a job has gone out
-// (series_actions.cpp).
+// values is kept in a TicketLayout record (EditedLayout), updated by each control's change
+// notification before that notification's handler runs (GridBinding), so that the generation
+// pass reads the record. Every edit ends in a repaint request, which runs one generation pass
+// at once: the pass fills the command text pane, gives a scalable font without a height the
+// height "1", and draws the preview beneath the controls; the repaint then colours the
+// address field by the printer link's state. Numbered rows move on only when a job has gone
+// out (NumberingAfterJobs). The window makes its rooms, wires them, and keeps the pass loop
+// and the action table.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -114,7 +114,7 @@ std::span<const WindowActionRow> MainWindow::actionTable()
 
         {.kind = Kind::Menu, .menu = nullptr, .object_name = "EditMenu", .text = "&Edit"},
         // Undo and redo act on the focused field's own edits while it has any, then on the
-        // whole ticket (undo_actions.cpp).
+        // whole ticket (TicketUndo).
         {.kind = Kind::Item,
          .menu = "EditMenu",
          .object_name = "EditUndo",
