@@ -10,7 +10,6 @@
 #include "postgres_server.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -27,6 +26,7 @@ using namespace ombrel;
 using cli::test::EnvironmentValue;
 using cli::test::fileBytes;
 using cli::test::runCli;
+using cli::test::serialsOf;
 using printer::test_support::LoopbackPrinter;
 using test_support::PostgresServer;
 
@@ -201,17 +201,6 @@ TEST_F(CliDatabaseTest, WhatGoesWrongWithTheDatabaseStopsTheRunBeforeAnythingLea
         EXPECT_EQ(send.exit_code, 2) << "case " << i << " (" << c.why << ")";
         EXPECT_EQ(printer.connections(), 0) << "case " << i << " (" << c.why << ")";
     }
-}
-
-// The serial numbers of a run's tickets, in order.
-std::vector<int> serialsOf(const QByteArray& job)
-{
-    std::vector<int> numbers;
-    static const QRegularExpression number(QStringLiteral("N(\\d{6,})"));
-    auto matches = number.globalMatch(QString::fromLatin1(job));
-    while (matches.hasNext())
-        numbers.push_back(matches.next().captured(1).toInt());
-    return numbers;
 }
 
 TEST_F(CliDatabaseTest, FourStationsSharingACounterPrintEveryNumberOnce)

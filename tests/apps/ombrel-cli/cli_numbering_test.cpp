@@ -9,7 +9,6 @@
 #include "loopback_printer.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@ using namespace ombrel;
 using cli::test::EnvironmentValue;
 using cli::test::fileBytes;
 using cli::test::runCli;
+using cli::test::serialsOf;
 using printer::test_support::LoopbackPrinter;
 
 // One text row that prints the serial, and one that prints the date.
@@ -35,17 +35,6 @@ model::TicketLayout numberedLayout()
     layout.rows[1].column = 10;
     layout.rows[1].msg = "${date:%d.%m.%Y} ${time}";
     return layout;
-}
-
-// The serial numbers a job prints, in the order of its tickets.
-std::vector<int> serialsOf(const QByteArray& job)
-{
-    std::vector<int> numbers;
-    static const QRegularExpression number(QStringLiteral("N(-?\\d{6,})"));
-    auto matches = number.globalMatch(QString::fromLatin1(job));
-    while (matches.hasNext())
-        numbers.push_back(matches.next().captured(1).toInt());
-    return numbers;
 }
 
 TEST(CliNumbering, SerialOptionsAndSourceDateEpochMakeTheJob)

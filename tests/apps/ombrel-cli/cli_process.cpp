@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,16 @@ CliRun runLimited(const QString& program, const QStringList& arguments, long lon
     process.setChildProcessModifier(
         [file_size_limit] { files::test::limitChildProcess(file_size_limit); });
     return runProcess(process, program, arguments, {}, 60000);
+}
+
+std::vector<int> serialsOf(const QByteArray& job)
+{
+    std::vector<int> numbers;
+    static const QRegularExpression number(QStringLiteral("N(-?\\d{6,})"));
+    auto matches = number.globalMatch(QString::fromLatin1(job));
+    while (matches.hasNext())
+        numbers.push_back(matches.next().captured(1).toInt());
+    return numbers;
 }
 
 EnvironmentValue::EnvironmentValue(const char* name, const char* value)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 namespace ombrel::cli::test {
 
@@ -27,6 +28,9 @@ CliRun runCli(const QStringList& arguments, const QByteArray& input = {}, int ti
 // Runs `program` so, as a user who may not override file permissions (root included) and
 // whose files may grow to at most file_size_limit bytes (below 0: no limit).
 CliRun runLimited(const QString& program, const QStringList& arguments, long long file_size_limit);
+
+// The serial numbers a job prints ("N" and six or more digits), in the order of its tickets.
+std::vector<int> serialsOf(const QByteArray& job);
 
 // Sets (or, given nullptr, unsets) an environment variable for the programs the test
 // starts, and restores it after.
