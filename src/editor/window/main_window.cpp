@@ -1,12 +1,16 @@
 #include "editor/window/main_window.h"
 
 #include "editor/command_pane/command_pane.h"
-#include "editor/data_merge/data_merge_dialog.h"
+#include "editor/data_merge/data_merge_room.h"
+#include "editor/graphics/graphic_import_room.h"
 #include "editor/grid/control_tips.h"
 #include "editor/grid/grid_binding.h"
+#include "editor/grid/position_limits.h"
 #include "editor/history/ticket_undo.h"
+#include "editor/layout_files/layout_files_room.h"
 #include "editor/printed_view/printed_view_room.h"
 #include "editor/printing/numbering_after_jobs.h"
+#include "editor/printing/printing_room.h"
 #include "editor/window/copy_start_recorder.h"
 #include "editor/window/gated_pass.h"
 #include "editor/window/help_menu.h"
@@ -17,12 +21,14 @@
 #include "preview/copy_folding_surface.h"
 #include "preview/preview_renderer.h"
 #include "preview/qt_painter_surface.h"
-#include "printer/printer_link.h"
-#include "printer/text_page_route.h"
 
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,31 +59,43 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     // A larger window shows more of a large ticket's preview.
     connect(surface_, &TicketSurface::previewSizeChanged, this, &MainWindow::requestRepaint);
     widgets_ = createEditorWidgets(surface_, options.printer_address);
-    createPrintRoutes();
-    createPrintQueueRoute();
     grid_ = new GridBinding(edited_, widgets_, this);
-    connect(grid_, &GridBinding::printRequested, this, &MainWindow::printCurrentJob);
-    connect(grid_, &GridBinding::connectRequested, this, &MainWindow::reconnectPrinter);
     connect(grid_, &GridBinding::clearFieldsRequested, this, &MainWindow::clearFields);
-    connect(grid_, &GridBinding::saveRequested, this, &MainWindow::saveLayout);
-    connect(grid_, &GridBinding::restoreRequested, this, &MainWindow::restoreLayout);
-    connect(grid_, &GridBinding::graphicRequested, this, &MainWindow::importGraphic);
     printed_ = new PrintedViewRoom(surface_, widgets_, this);
     connect(&edited_, &EditedLayout::editedWithoutPass, this, &MainWindow::refreshPrintedView);
     undo_ = new TicketUndo(
         edited_, [this](const model::TicketLayout& step) { showLayoutStep(step); }, this);
     numbering_ = new NumberingAfterJobs(edited_, writer_, undo_->history(), this);
+    printing_ = new PrintingRoom(
+        edited_, widgets_, *numbering_, dialogs_, options_, print_job_,
+        [this] { return files_ ? files_->fileName() : QString(); }, this);
+    connect(grid_, &GridBinding::printRequested, printing_, &PrintingRoom::printCurrentJob);
+    connect(grid_, &GridBinding::connectRequested, printing_, &PrintingRoom::reconnectPrinter);
+    connect(printing_, &PrintingRoom::addressColourChanged, this, &MainWindow::setAddressColour);
+    connect(printing_, &PrintingRoom::closeWanted, this, &QWidget::close);
+    connect(printing_, &PrintingRoom::queueSendAvailable, send_to_queue_item_,
+            &QAction::setEnabled);
     // Where a new window starts: the design's preview, the ticket fitted. The program then
     // gives it the view the user left it with (KeptSession).
     choosePrintedView({});
-    acceptGraphicDrops();
+    graphics_ = new GraphicImportRoom(edited_, widgets_, writer_, *undo_, dialogs_, this);
+    connect(grid_, &GridBinding::graphicRequested, graphics_, &GraphicImportRoom::chooseGraphic);
+    files_ = new LayoutFilesRoom(edited_, widgets_, writer_, *undo_, dialogs_, this);
+    connect(grid_, &GridBinding::saveRequested, files_, &LayoutFilesRoom::save);
+    connect(grid_, &GridBinding::restoreRequested, files_, &LayoutFilesRoom::restore);
+    connect(files_, &LayoutFilesRoom::titleChanged, this, &QWidget::setWindowTitle);
     new ControlTips(widgets_, this);
     menuBar()->addMenu(
         new HelpMenu([this](const QString& title,
                             const QString& text) { dialogs_.showMessage(this, title, text); },
                      this));
-    createFileActions();
-    createDataMerge();
+    setAcceptDrops(true);
+    if (QMenu* recent = open_recent_item_->menu())
+        files_->fillRecentFilesMenu(recent);
+    merge_ =
+        new DataMergeRoom(edited_, *printing_, *printed_, printed_ticket_item_, dialogs_, this);
+    connect(printing_, &PrintingRoom::dataMergeWanted, merge_, &DataMergeRoom::open);
+    connect(this, &MainWindow::statusChanged, merge_, &DataMergeRoom::showSaid);
     bindHistory();
 
     setMinimumSize(64, 64);
@@ -92,8 +110,56 @@ MainWindow::~MainWindow()
     // down: no handler may run then, so they go while the window still holds them back.
     const Hold::Scope closing = closing_.scope();
     delete takeCentralWidget();
-    delete printer_;
-    delete page_route_;
+    delete printing_;
+}
+
+bool MainWindow::openLayoutFile(const QString& path)
+{
+    return files_->openLayoutFile(path);
+}
+
+const QString& MainWindow::layoutPath() const
+{
+    return files_->path();
+}
+
+bool MainWindow::mayCloseWhileJobGoesOut()
+{
+    return printing_->mayCloseWhileJobGoesOut();
+}
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return files_->hasUnsavedChanges();
+}
+
+// Closing asks first about unsaved changes, then about a job still going out. When the
+// window closes by itself once a job it waited for has gone out, or the user closes it again
+// while it waits, the changes were asked about already.
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const bool changesSettled = printing_->waitingToClose();
+    if ((!changesSettled && !files_->settleUnsavedChanges(QStringLiteral("closing"))) ||
+        !printing_->mayCloseWhileJobGoesOut()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LayoutFilesRoom::layoutFileIn(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = LayoutFilesRoom::layoutFileIn(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    files_->openLayoutFile(path);
 }
 
 const QImage& MainWindow::previewImage() const
@@ -191,7 +257,9 @@ void MainWindow::runPass()
         print_job_ = std::move(result.print_info);
         applyWriteBacks(generator::repaintWriteBacks(result.write_backs));
         showCommandText(result, std::move(copy_starts));
-        setAddressColour(printerAddressColour());
+        // The window's constructor makes printing once the rooms it needs are there.
+        if (printing_)
+            setAddressColour(printing_->printerAddressColour());
         showCopiesBound(result.copies_requested, result.copies_generated);
         // A restore's passes see a half-written layout: its last pass shows the findings.
         if (!restoring_.held())
@@ -214,7 +282,7 @@ void MainWindow::refreshPrintedView()
     if (!printed_->shown() || restoring_.held() || passes_held_.held() || closing_.held())
         return;
     // While the merge shows its records there, the merge makes them anew itself.
-    if (data_merge_ && data_merge_->isVisible())
+    if (merge_ && merge_->showing())
         return;
     std::vector<std::size_t> copy_starts;
     try {

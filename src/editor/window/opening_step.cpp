@@ -3,9 +3,10 @@
 #include "editor/window/main_window.h"
 
 #include "editor/history/ticket_undo.h"
+#include "editor/layout_files/layout_files_room.h"
+#include "editor/printing/printing_room.h"
 #include "model/demonstration_ticket.h"
 #include "model/slider_limits.h"
-#include "printer/printer_link.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -16,9 +17,9 @@ namespace ombrel::editor {
 void MainWindow::runOpeningStep()
 {
     menuBar()->setVisible(true);
-    printer_->flushAndClose();
+    printing_->closePrinterConnection();
     show();
-    openPrinterConnection();
+    printing_->openPrinterConnection();
     {
         const Hold::Scope filling = filling_texts_.scope();
         // Every position, rotation and font set here asks for a repaint through its
@@ -45,7 +46,7 @@ void MainWindow::applyStartupLimits()
 
 void MainWindow::clearFields()
 {
-    if (!settleUnsavedChanges(QStringLiteral("clearing the fields")))
+    if (!files_->settleUnsavedChanges(QStringLiteral("clearing the fields")))
         return;
     undo_->history().nameNextStep(QStringLiteral("Clear fields"));
     clearFieldTexts();

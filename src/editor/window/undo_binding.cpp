@@ -4,7 +4,9 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/grid/position_limits.h"
 #include "editor/history/ticket_undo.h"
+#include "editor/layout_files/layout_files_room.h"
 #include "files/layout_file.h"
 #include "model/layout_schema.h"
 #include "model/window_only_members.h"
@@ -31,13 +33,13 @@ void MainWindow::bindHistory()
             sayEdits(windowOnlyControl(widgets_, member, 0));
     }
     undo_->watchFields(centralWidget());
-    connect(undo_, &TicketUndo::recorded, this, &MainWindow::updateTitle);
+    connect(undo_, &TicketUndo::recorded, files_, &LayoutFilesRoom::updateTitle);
 }
 
 // The demonstration ticket, as the window opened, is where undo stops.
 void MainWindow::startHistory()
 {
-    document_.markUnchanged(layout_);
+    files_->markUnchanged();
     undo_->start();
 }
 
@@ -47,7 +49,7 @@ void MainWindow::showLayoutStep(const model::TicketLayout& step)
 {
     {
         const Hold::Scope restoring = restoring_.scope();
-        makeRoomForPositions(step);
+        makeRoomForPositions(widgets_, step);
         files::writeSavedMembers(step, writer_);
         for (int i = 0; i < model::kFieldRowCount; ++i) {
             const model::FieldRow& row = step.rows[i];
@@ -62,7 +64,7 @@ void MainWindow::showLayoutStep(const model::TicketLayout& step)
         layout_.gheight = step.gheight;
     }
     requestRepaint();
-    updateTitle();
+    files_->updateTitle();
 }
 
 } // namespace ombrel::editor

@@ -7,6 +7,9 @@
 #include "editor/history/ticket_undo.h"
 
 #include "editor/history/text_edit_commands.h"
+#include "editor/data_merge/data_merge_room.h"
+#include "editor/layout_files/layout_files_room.h"
+#include "editor/printing/printing_room.h"
 #include "editor/window/menu_bar.h"
 
 #include <QApplication>
@@ -50,8 +53,8 @@ std::span<const WindowActionRow> MainWindow::actionTable()
          .object_name = "FileOpen",
          .text = "&Open\u2026",
          .shortcut = "Ctrl+O",
-         .slot = [](MainWindow& window, bool) { window.restoreLayout(); }},
-        // The window fills it when it opens (file_menu_actions.cpp).
+         .slot = [](MainWindow& window, bool) { window.files_->restore(); }},
+        // The window fills it when it opens (LayoutFilesRoom).
         {.kind = Kind::Submenu,
          .menu = "FileMenu",
          .object_name = "FileOpenRecent",
@@ -62,17 +65,13 @@ std::span<const WindowActionRow> MainWindow::actionTable()
          .object_name = "FileSave",
          .text = "&Save",
          .shortcut = "Ctrl+S",
-         .slot = [](MainWindow& window, bool) { window.saveToLayoutFile(); }},
+         .slot = [](MainWindow& window, bool) { window.files_->saveToLayoutFile(); }},
         {.kind = Kind::Item,
          .menu = "FileMenu",
          .object_name = "FileSaveAs",
          .text = "Save &As\u2026",
          .shortcut = "Ctrl+Shift+S",
-         .slot =
-             [](MainWindow& window, bool) {
-                 const QString& path = window.document_.path();
-                 window.saveLayoutAs(path.isEmpty() ? QStringLiteral("MyInfo.txt") : path);
-             }},
+         .slot = [](MainWindow& window, bool) { window.files_->saveAs(); }},
         {.kind = Kind::Separator, .menu = "FileMenu", .object_name = "FileLayoutSeparator"},
         {.kind = Kind::Item,
          .menu = "FileMenu",
@@ -84,13 +83,13 @@ std::span<const WindowActionRow> MainWindow::actionTable()
          .menu = "FileMenu",
          .object_name = "FileSendToQueue",
          .text = "Send to print queue\u2026",
-         .slot = [](MainWindow& window, bool) { window.sendToPrintQueue(); },
+         .slot = [](MainWindow& window, bool) { window.printing_->sendToPrintQueue(); },
          .kept = &MainWindow::send_to_queue_item_},
         {.kind = Kind::Item,
          .menu = "FileMenu",
          .object_name = "FilePrintWithData",
          .text = "Print with data\u2026",
-         .slot = [](MainWindow& window, bool) { window.openDataMerge(); }},
+         .slot = [](MainWindow& window, bool) { window.merge_->open(); }},
         {.kind = Kind::Separator, .menu = "FileMenu", .object_name = "UntitledSeparator"},
         {.kind = Kind::Item,
          .menu = "FileMenu",

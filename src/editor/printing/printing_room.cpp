@@ -1,10 +1,9 @@
-// The printer's side of the window: the print routes, opening the connection, the
-// "connect IP" and "PRINT" buttons, the link's events and what the status line says of a
-// job: whole, going out, stalled, or cut and how far it got.
+#include "editor/printing/printing_room.h"
 
-#include "editor/window/main_window.h"
-
+#include "editor/common/dialogs.h"
+#include "editor/common/edited_layout.h"
 #include "editor/data_merge/data_merge_source.h"
+#include "editor/grid/editor_widgets.h"
 #include "editor/printing/numbering_after_jobs.h"
 
 #include "model/link_colours.h"
@@ -48,7 +47,26 @@ qint64 ticketsOut(const JobOutcome& outcome)
 
 } // namespace
 
-void MainWindow::createPrintRoutes()
+PrintingRoom::PrintingRoom(EditedLayout& edited, EditorWidgets& widgets,
+                           NumberingAfterJobs& numbering, Dialogs& dialogs,
+                           const EditorOptions& options, const model::PrintJob& pass_job,
+                           std::function<QString()> layout_file_name, QWidget* window)
+    : QObject(window), edited_(edited), widgets_(widgets), numbering_(numbering), dialogs_(dialogs),
+      options_(options), pass_job_(pass_job), layout_file_name_(std::move(layout_file_name)),
+      window_(window)
+{
+    createPrintRoutes();
+    createPrintQueueRoute();
+}
+
+PrintingRoom::~PrintingRoom()
+{
+    // The link may report its end while it is taken down: it goes before the rest.
+    delete printer_;
+    delete page_route_;
+}
+
+void PrintingRoom::createPrintRoutes()
 {
     printer_ = new printer::PrinterLink(options_.printer_address, this, options_.printer_port);
     printer_->setStallTime(options_.stall_time_ms);
@@ -57,11 +75,11 @@ void MainWindow::createPrintRoutes()
 
     for (PrintRoute* route :
          {static_cast<PrintRoute*>(printer_), static_cast<PrintRoute*>(page_route_)}) {
-        connect(route, &PrintRoute::progress, this, &MainWindow::showJobProgress);
-        connect(route, &PrintRoute::stalled, this, &MainWindow::showJobStalled);
+        connect(route, &PrintRoute::progress, this, &PrintingRoom::showJobProgress);
+        connect(route, &PrintRoute::stalled, this, &PrintingRoom::showJobStalled);
         connect(route, &PrintRoute::finished, this, [this](const JobOutcome& outcome) {
-            say(outcome.message);
-            numbering_->ticketsWentOut(ticketsOut(outcome));
+            edited_.say(outcome.message);
+            numbering_.ticketsWentOut(ticketsOut(outcome));
         });
     }
     // The connection error label belongs to the network route: a job it takes hides the
@@ -73,41 +91,54 @@ void MainWindow::createPrintRoutes()
         if (outcome.result == JobOutcome::Result::NotConnected) {
             widgets_.connection_error->show();
             if (!printer_->addressProblem().isEmpty()) {
-                say(QStringLiteral("Nothing was sent. ") + addressProblemText());
+                edited_.say(QStringLiteral("Nothing was sent. ") + addressProblemText());
                 return;
             }
-            say(QStringLiteral("Nothing was sent: there is no connection to the printer "
-                               "at %1. A new attempt to connect has begun; press PRINT "
-                               "again once the address turns blue-green.")
-                    .arg(printer_->remoteAddress()));
+            edited_.say(QStringLiteral("Nothing was sent: there is no connection to the printer "
+                                       "at %1. A new attempt to connect has begun; press PRINT "
+                                       "again once the address turns blue-green.")
+                            .arg(printer_->remoteAddress()));
         }
     });
     // A job that found the connection ended by the printer waits for the new one.
     connect(printer_, &printer::PrinterLink::reconnecting, this, [this] {
-        say(QStringLiteral("The printer had ended the connection; connecting to %1 again "
+        edited_.say(
+            QStringLiteral("The printer had ended the connection; connecting to %1 again "
                            "to send the job. It goes out once connected, or is not sent if "
                            "the printer cannot be reached within %2.")
                 .arg(printer_->remoteAddress(), printer::secondsText(printer_->reconnectTime())));
     });
     // The address field's colour follows the connection as soon as it comes up.
-    connect(printer_, &printer::PrinterLink::connected, this, &MainWindow::requestRepaint);
+    connect(printer_, &printer::PrinterLink::connected, &edited_, &EditedLayout::requestRepaint);
     // The link polls the socket once this handler has returned.
     connect(printer_, &printer::PrinterLink::errorOccurred, this,
             [this] { printerConnectionFailed(); });
+    // Said to a merged run's dialog after the handlers above, so that what the status line
+    // said of the job's end is known.
+    for (PrintRoute* route :
+         {static_cast<PrintRoute*>(printer_), static_cast<PrintRoute*>(page_route_)}) {
+        connect(route, &PrintRoute::progress, this, &PrintingRoom::routeProgress);
+        connect(route, &PrintRoute::finished, this, [this] { emit routeFinished(); });
+    }
 }
 
-void MainWindow::openPrinterConnection()
+void PrintingRoom::closePrinterConnection()
 {
-    setAddressColour(printer_->openTcp(widgets_.ip_address->text()));
+    printer_->flushAndClose();
+}
+
+void PrintingRoom::openPrinterConnection()
+{
+    emit addressColourChanged(printer_->openTcp(widgets_.ip_address->text()));
     // A malformed address is said in words, not only by the field's colour.
     if (!printer_->addressProblem().isEmpty()) {
         const QString problem = addressProblemText();
         widgets_.ip_address->setToolTip(problem);
-        say(problem);
+        edited_.say(problem);
     }
 }
 
-QString MainWindow::addressProblemText() const
+QString PrintingRoom::addressProblemText() const
 {
     return QStringLiteral("The printer address \"%1\" cannot be used: %2. Type HOST, "
                           "HOST:PORT or [IPv6]:PORT and press connect IP.")
@@ -116,46 +147,47 @@ QString MainWindow::addressProblemText() const
 
 // A job still going out is stopped on purpose first: the printer gets nothing more of it,
 // and the status line says how far it got.
-void MainWindow::reconnectPrinter()
+void PrintingRoom::reconnectPrinter()
 {
     printer_->flushAndClose();
-    requestRepaint();
+    edited_.requestRepaint();
     openPrinterConnection();
 }
 
-void MainWindow::printCurrentJob()
+void PrintingRoom::printCurrentJob()
 {
-    requestRepaint();
+    edited_.requestRepaint();
     printer::PrintRoute& route = chosenPrintRoute();
     if (route.isSending()) {
-        say(QStringLiteral("Not printed: the last job is still going out. Press PRINT "
-                           "again when it is done, or connect IP to stop it."));
+        edited_.say(QStringLiteral("Not printed: the last job is still going out. Press PRINT "
+                                   "again when it is done, or connect IP to stop it."));
         return;
     }
-    if (print_job_.empty()) {
-        say(QStringLiteral("Nothing to print: \"copies\" reads \"%1\", which makes no "
-                           "ticket. Type a number of copies of 1 or more.")
-                .arg(QString::fromStdString(layout_.copies)));
+    const model::TicketLayout& layout = edited_.layout();
+    if (pass_job_.empty()) {
+        edited_.say(QStringLiteral("Nothing to print: \"copies\" reads \"%1\", which makes no "
+                                   "ticket. Type a number of copies of 1 or more.")
+                        .arg(QString::fromStdString(layout.copies)));
         return;
     }
     if (!settleUnfilledPlaceholders())
         return;
-    sendJob(route, print_job_, layout_);
+    sendJob(route, pass_job_, layout);
 }
 
 // A layout whose texts name columns (${seat}) prints the names as they stand unless data
 // fills them: PRINT asks first, and offers "Print with data…" instead. True when the job
 // may go out as it is.
-bool MainWindow::settleUnfilledPlaceholders()
+bool PrintingRoom::settleUnfilledPlaceholders()
 {
-    const std::vector<std::string> names = layoutPlaceholders(layout_);
+    const std::vector<std::string> names = layoutPlaceholders(edited_.layout());
     if (names.empty())
         return true;
     QStringList shown;
     for (const std::string& name : names)
         shown << QStringLiteral("${%1}").arg(QString::fromStdString(name));
     const std::optional<int> answer = dialogs_.askQuestion(
-        this, QStringLiteral("Print"),
+        window_, QStringLiteral("Print"),
         QStringLiteral("The layout holds %1 that no data fills: %2. Print them as they stand, "
                        "or print with the values of a data file?")
             .arg(names.size() == 1 ? QStringLiteral("a placeholder")
@@ -166,29 +198,50 @@ bool MainWindow::settleUnfilledPlaceholders()
     if (answer == 0)
         return true;
     if (answer == 1)
-        openDataMerge();
+        emit dataMergeWanted();
     return false;
 }
 
-void MainWindow::sendJob(printer::PrintRoute& route, const model::PrintJob& job,
-                         const model::TicketLayout& made_from)
+void PrintingRoom::sendJob(printer::PrintRoute& route, const model::PrintJob& job,
+                           const model::TicketLayout& made_from)
 {
     sending_ = job;
-    numbering_->jobHandedOver(made_from);
+    numbering_.jobHandedOver(made_from);
     sending_since_.start();
     bytes_reached_ = 0;
     stall_said_ = false;
     route.send(job);
 }
 
-printer::PrintRoute& MainWindow::chosenPrintRoute()
+// The run's job goes out as PRINT's does.
+bool PrintingRoom::printMergedRun(const model::PrintJob& job, const model::TicketLayout& made_from)
 {
-    if (layout_.usb)
+    printer::PrintRoute& route = chosenPrintRoute();
+    if (route.isSending()) {
+        edited_.say(QStringLiteral("Not printed: the last job is still going out. Print again "
+                                   "when it is done, or connect IP to stop it."));
+        return false;
+    }
+    sendJob(route, job, made_from);
+    return true;
+}
+
+void PrintingRoom::stopMergedRun()
+{
+    // As connect IP does during a job: the printer gets nothing more of it, and the status
+    // line says how far it got. A page or a queue takes a job whole or not at all.
+    if (&chosenPrintRoute() == printer_ && printer_->isSending())
+        reconnectPrinter();
+}
+
+printer::PrintRoute& PrintingRoom::chosenPrintRoute()
+{
+    if (edited_.layout().usb)
         return *page_route_;
     return *printer_;
 }
 
-void MainWindow::showJobProgress(qint64 bytes_sent, qint64 bytes_total)
+void PrintingRoom::showJobProgress(qint64 bytes_sent, qint64 bytes_total)
 {
     bytes_reached_ = bytes_sent;
     // After a stall was said, the line says at once that the job moves again.
@@ -196,30 +249,31 @@ void MainWindow::showJobProgress(qint64 bytes_sent, qint64 bytes_total)
         return;
     const auto tickets = static_cast<qint64>(
         sending_.ticketsWithin(static_cast<std::size_t>(std::max<qint64>(bytes_sent, 0))));
-    say(QStringLiteral("Sending: %1 %, %2 of %3 bytes, %4 of %5 tickets have reached "
-                       "the printer.")
-            .arg(percentOf(bytes_sent, bytes_total), countText(bytes_sent), countText(bytes_total),
-                 countText(tickets), countText(static_cast<qint64>(sending_.ticketCount()))));
+    edited_.say(QStringLiteral("Sending: %1 %, %2 of %3 bytes, %4 of %5 tickets have reached "
+                               "the printer.")
+                    .arg(percentOf(bytes_sent, bytes_total), countText(bytes_sent),
+                         countText(bytes_total), countText(tickets),
+                         countText(static_cast<qint64>(sending_.ticketCount()))));
 }
 
-void MainWindow::showJobStalled(bool stalled)
+void PrintingRoom::showJobStalled(bool stalled)
 {
     if (!stalled)
         return; // the next progress report takes the line back
     stall_said_ = true;
-    say(QStringLiteral("Stalled: the printer has taken nothing for %1. The job "
-                       "waits for it; press connect IP to stop the job.")
-            .arg(printer::secondsText(options_.stall_time_ms)));
+    edited_.say(QStringLiteral("Stalled: the printer has taken nothing for %1. The job "
+                               "waits for it; press connect IP to stop the job.")
+                    .arg(printer::secondsText(options_.stall_time_ms)));
 }
 
-void MainWindow::printerConnectionFailed()
+void PrintingRoom::printerConnectionFailed()
 {
-    requestRepaint();
+    edited_.requestRepaint();
     // The connection state shows as the field's colour; what went wrong, as its tooltip.
     widgets_.ip_address->setToolTip(printer_->lastErrorMessage());
 }
 
-std::uint32_t MainWindow::printerAddressColour() const
+std::uint32_t PrintingRoom::printerAddressColour() const
 {
     return model::addressColour(printer_->isConnected(), printer_->remoteAddress().toStdString());
 }

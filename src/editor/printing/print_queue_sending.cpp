@@ -1,13 +1,14 @@
-// The print queues' side of the window: "Send to print queue…" asks CUPS for its queues,
-// lets the user choose one, and sends the job of a fresh pass there unchanged; a message
-// tells what became of it. The listing and the send run on worker threads, so a print
-// server that is slow or away never holds the window up.
+// Printing to a print queue: "Send to print queue…" asks CUPS for its queues, lets the user
+// choose one, and sends the job of a fresh pass there unchanged; a message tells what became
+// of it. The listing and the send run on worker threads, so a print server that is slow or
+// away never holds the window up.
 
-#include "editor/window/main_window.h"
+#include "editor/printing/printing_room.h"
 
+#include "editor/common/dialogs.h"
+#include "editor/common/edited_layout.h"
 #include "editor/printing/numbering_after_jobs.h"
-
-#include "editor/data_merge/data_merge_dialog.h"
+#include "generator/generation_pass.h"
 
 #include "printer/print_queue_lister.h"
 #include "printer/print_queue_route.h"
@@ -29,48 +30,63 @@ qint64 queuedTickets(const model::TicketLayout& sent)
 
 } // namespace
 
-void MainWindow::createPrintQueueRoute()
+void PrintingRoom::createPrintQueueRoute()
 {
     queue_lister_ = new printer::PrintQueueLister(this);
     queue_route_ = new printer::PrintQueueRoute({}, this);
     connect(queue_lister_, &printer::PrintQueueLister::listed, this,
-            &MainWindow::sendToChosenQueue);
-    connect(queue_route_, &printer::PrintQueueRoute::reported, this, &MainWindow::reportQueueSend);
+            &PrintingRoom::sendToChosenQueue);
+    connect(queue_route_, &printer::PrintQueueRoute::reported, this,
+            &PrintingRoom::reportQueueSend);
     connect(queue_route_, &printer::PrintRoute::progress, this,
             [this](qint64 handed, qint64 total) {
                 queue_bytes_handed_ = handed;
                 queue_bytes_total_ = total;
-                if (queue_merge_ && data_merge_ && data_merge_->sending())
-                    data_merge_->showProgress(handed, total);
+                if (queue_merge_)
+                    emit queuedRunProgress(handed, total);
             });
     connect(queue_route_, &printer::PrintRoute::finished, this,
-            &MainWindow::closeWhenJobsHaveEnded);
+            &PrintingRoom::closeWhenJobsHaveEnded);
 }
 
-void MainWindow::sendToPrintQueue()
+bool PrintingRoom::sendMergedRunToQueue(const model::PrintJob& job,
+                                        const model::TicketLayout& made_from, qint64 records)
+{
+    if (queue_send_busy_) {
+        edited_.say(QStringLiteral("Not sent to a print queue: the last job is still being "
+                                   "handed to one. Send again when it is done."));
+        return false;
+    }
+    queue_merge_ = QueuedMerge{job, made_from, records};
+    sendToPrintQueue();
+    return true;
+}
+
+void PrintingRoom::sendToPrintQueue()
 {
     // One send at a time: the item stays greyed until this one has ended.
-    send_to_queue_item_->setEnabled(false);
+    queue_send_busy_ = true;
+    emit queueSendAvailable(false);
     // The user's default server: CUPS_SERVER, client.conf or this machine's scheduler.
     queue_lister_->list();
 }
 
-void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
+void PrintingRoom::sendToChosenQueue(const printer::PrintQueueListing& listing)
 {
     const QString not_sent = QStringLiteral("Not sent to a print queue");
     // A merged run's dialog says so too, for it said the run was going out.
     const auto nothingSent = [this] {
-        if (queue_merge_ && data_merge_ && data_merge_->sending())
-            data_merge_->showSaid(QStringLiteral("Nothing was sent."));
+        if (queue_merge_)
+            emit queuedRunSaid(QStringLiteral("Nothing was sent."));
         endQueueSend();
     };
     if (!listing.answered()) {
-        dialogs_.showError(this, not_sent, listing.failure);
+        dialogs_.showError(window_, not_sent, listing.failure);
         nothingSent();
         return;
     }
     if (listing.queues.empty()) {
-        dialogs_.showError(this, not_sent,
+        dialogs_.showError(window_, not_sent,
                            QStringLiteral("The print server at %1 has no print queue. Add the "
                                           "ticket printer there as a raw queue, then send again.")
                                .arg(listing.server));
@@ -81,7 +97,7 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
     for (const printer::PrintQueueInfo& queue : listing.queues)
         items << printer::queueChoiceText(queue);
     const std::optional<int> choice =
-        dialogs_.chooseItem(this, QStringLiteral("Send to print queue"),
+        dialogs_.chooseItem(window_, QStringLiteral("Send to print queue"),
                             QStringLiteral("Queue at %1:").arg(listing.server), items);
     if (!choice || *choice < 0 || *choice >= items.size()) {
         nothingSent();
@@ -90,8 +106,8 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
 
     printer::PrintQueueSettings settings;
     settings.queue = listing.queues[static_cast<std::size_t>(*choice)].name;
-    if (!layout_file_name_.isEmpty())
-        settings.title = layout_file_name_;
+    if (const QString name = layout_file_name_(); !name.isEmpty())
+        settings.title = name;
     if (queue_merge_) {
         // A merged run: one job of all its tickets, titled with the layout and the record
         // count, as "ombrel-cli send --data --queue" titles it.
@@ -101,26 +117,26 @@ void MainWindow::sendToChosenQueue(const printer::PrintQueueListing& listing)
         return;
     }
     // As PRINT does: a pass first, so that the job matches the layout as it stands now.
-    requestRepaint();
-    handToQueue(settings, print_job_, layout_, queuedTickets(layout_));
+    edited_.requestRepaint();
+    handToQueue(settings, pass_job_, edited_.layout(), queuedTickets(edited_.layout()));
 }
 
-void MainWindow::handToQueue(const printer::PrintQueueSettings& settings,
-                             const model::PrintJob& job, const model::TicketLayout& made_from,
-                             qint64 tickets)
+void PrintingRoom::handToQueue(const printer::PrintQueueSettings& settings,
+                               const model::PrintJob& job, const model::TicketLayout& made_from,
+                               qint64 tickets)
 {
     queue_route_->setSettings(settings);
     queue_bytes_handed_ = 0;
     queue_bytes_total_ = static_cast<qint64>(job.size());
     queue_tickets_ = tickets;
-    numbering_->jobHandedOver(made_from);
+    numbering_.jobHandedOver(made_from);
     queue_route_->send(job);
 }
 
-void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
+void PrintingRoom::reportQueueSend(const printer::PrintQueueReport& report)
 {
     // Said first, so that a merged run's dialog, still sending, shows it too.
-    say(report.message);
+    edited_.say(report.message);
     endQueueSend();
     // Stopped for quitting: the user has been told already and the window is going.
     if (quitting_)
@@ -129,27 +145,27 @@ void MainWindow::reportQueueSend(const printer::PrintQueueReport& report)
     switch (report.result) {
     case Result::Queued:
     case Result::Completed:
-        numbering_->ticketsWentOut(queue_tickets_);
-        dialogs_.showMessage(this, QStringLiteral("Sent to print queue"), report.message);
+        numbering_.ticketsWentOut(queue_tickets_);
+        dialogs_.showMessage(window_, QStringLiteral("Sent to print queue"), report.message);
         break;
     case Result::Held:
         // The queue holds the whole job and prints it when started again.
-        numbering_->ticketsWentOut(queue_tickets_);
-        dialogs_.showError(this, QStringLiteral("Held in the print queue"), report.message);
+        numbering_.ticketsWentOut(queue_tickets_);
+        dialogs_.showError(window_, QStringLiteral("Held in the print queue"), report.message);
         break;
     default:
-        dialogs_.showError(this, QStringLiteral("Not sent to a print queue"), report.message);
+        dialogs_.showError(window_, QStringLiteral("Not sent to a print queue"), report.message);
         break;
     }
 }
 
-void MainWindow::endQueueSend()
+void PrintingRoom::endQueueSend()
 {
-    send_to_queue_item_->setEnabled(true);
+    queue_send_busy_ = false;
+    emit queueSendAvailable(true);
     if (queue_merge_) {
         queue_merge_.reset();
-        if (data_merge_ && data_merge_->sending())
-            data_merge_->endSending();
+        emit queuedRunEnded();
     }
 }
 

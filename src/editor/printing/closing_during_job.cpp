@@ -2,7 +2,10 @@
 // a print queue: the window asks whether to wait for the job (and close when it has gone
 // out), stop it and quit, or stay. Closing never cuts a job without a word.
 
-#include "editor/window/main_window.h"
+#include "editor/printing/printing_room.h"
+
+#include "editor/common/dialogs.h"
+#include "editor/common/edited_layout.h"
 
 #include "printer/network_outcome_text.h"
 #include "printer/print_queue_route.h"
@@ -25,17 +28,17 @@ enum Answer
 
 } // namespace
 
-bool MainWindow::jobsGoingOut() const
+bool PrintingRoom::jobsGoingOut() const
 {
     return printer_->isSending() || queue_route_->isSending();
 }
 
-bool MainWindow::mayCloseWhileJobGoesOut()
+bool PrintingRoom::mayCloseWhileJobGoesOut()
 {
     if (!jobsGoingOut())
         return true;
     const std::optional<int> answer =
-        dialogs_.askQuestion(this, QStringLiteral("A job is going out"), closeQuestion(),
+        dialogs_.askQuestion(window_, QStringLiteral("A job is going out"), closeQuestion(),
                              {QStringLiteral("Wait for the job"),
                               QStringLiteral("Stop it and quit"), QStringLiteral("Cancel")});
     const int given = answer.value_or(StayOpen);
@@ -51,12 +54,13 @@ bool MainWindow::mayCloseWhileJobGoesOut()
         return true;
     }
     close_when_jobs_end_ = true;
-    say(QStringLiteral("Waiting for the job to go out: the window closes once it has. Close "
+    edited_.say(
+        QStringLiteral("Waiting for the job to go out: the window closes once it has. Close "
                        "the window again to stop the job instead."));
     return false;
 }
 
-QString MainWindow::closeQuestion() const
+QString PrintingRoom::closeQuestion() const
 {
     QStringList lines;
     if (printer_->isSending()) {
@@ -83,7 +87,7 @@ QString MainWindow::closeQuestion() const
 // The printer's connection is reset, as "connect IP" does during a job; a queue's hand-over
 // is given up when the window goes. What reached the printer is said before the window
 // closes.
-void MainWindow::stopJobsForQuitting()
+void PrintingRoom::stopJobsForQuitting()
 {
     close_when_jobs_end_ = false;
     quitting_ = true;
@@ -98,13 +102,13 @@ void MainWindow::stopJobsForQuitting()
                     .arg(queue_route_->settings().queue, countText(queue_bytes_handed_),
                          countText(queue_bytes_total_));
     const QString message = said.join(QLatin1Char('\n'));
-    say(message);
-    dialogs_.showMessage(this, QStringLiteral("Job stopped"), message);
+    edited_.say(message);
+    dialogs_.showMessage(window_, QStringLiteral("Job stopped"), message);
 }
 
 // A job has ended while the window waited to close: it closes when every job has gone out
 // whole. A job that did not stays in view with the window, which then says so.
-void MainWindow::closeWhenJobsHaveEnded(const printer::JobOutcome& outcome)
+void PrintingRoom::closeWhenJobsHaveEnded(const printer::JobOutcome& outcome)
 {
     if (!close_when_jobs_end_)
         return;
@@ -113,7 +117,7 @@ void MainWindow::closeWhenJobsHaveEnded(const printer::JobOutcome& outcome)
         QMetaObject::invokeMethod(
             this,
             [this, message = outcome.message] {
-                dialogs_.showError(this, QStringLiteral("The window stays open"),
+                dialogs_.showError(window_, QStringLiteral("The window stays open"),
                                    QStringLiteral("The job did not go out whole, so the "
                                                   "window stays open.\n%1")
                                        .arg(message));
@@ -124,7 +128,7 @@ void MainWindow::closeWhenJobsHaveEnded(const printer::JobOutcome& outcome)
     // Closed once the route that reported has returned.
     QTimer::singleShot(0, this, [this] {
         if (close_when_jobs_end_ && !jobsGoingOut())
-            close();
+            emit closeWanted();
     });
 }
 
