@@ -14,10 +14,11 @@ struct RotationNames
     std::string_view orientation; // in a barcode's start command
 };
 
+// In the order the window's rotation box offers them.
 constexpr std::array<RotationNames, 4> kRotations{{
     {Rotation::None, "0", "<NR>", "P"},
-    {Rotation::Right, "+90", "<RR>", "L"},
     {Rotation::Left, "-90", "<RL>", "L"},
+    {Rotation::Right, "+90", "<RR>", "L"},
     {Rotation::UpsideDown, "180", "<RU>", "P"},
 }};
 
@@ -39,6 +40,14 @@ std::optional<Rotation> rotationOfText(std::string_view rot)
             return names.rotation;
     }
     return std::nullopt;
+}
+
+std::array<std::string_view, 4> rotationTexts()
+{
+    std::array<std::string_view, 4> texts;
+    for (std::size_t i = 0; i < kRotations.size(); ++i)
+        texts[i] = kRotations[i].text;
+    return texts;
 }
 
 std::string_view rotationCommand(Rotation rotation)

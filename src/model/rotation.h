@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,9 @@ enum class Rotation
 // none for any other text, which keeps the rotation in force. The one reader of these
 // texts: the generator, the preview and the printer's command names all go through here.
 std::optional<Rotation> rotationOfText(std::string_view rot);
+
+// The rotation texts a row's rotation box offers, in its order: "0", "-90", "+90", "180".
+std::array<std::string_view, 4> rotationTexts();
 
 // The command that sets a rotation: "<NR>", "<RR>", "<RL>", "<RU>".
 std::string_view rotationCommand(Rotation rotation);

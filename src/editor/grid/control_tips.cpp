@@ -5,6 +5,7 @@
 #include "editor/grid/slider_value_tip.h"
 
 #include "model/font_table.h"
+#include "model/rotation.h"
 #include "printer/printer_port.h"
 
 #include <QCheckBox>
@@ -20,6 +21,16 @@ namespace ombrel::editor {
 namespace {
 
 constexpr const char* kHelpProperty = "ombrelHelp";
+
+// "0, -90, +90 or 180": the rotation box's texts.
+QString rotationChoices()
+{
+    QStringList texts;
+    for (const std::string_view text : model::rotationTexts())
+        texts << QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QString last = texts.takeLast();
+    return texts.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 
 // A slider's range follows the resolution and the ticket's size: said as it is now.
 QString sliderRange(const QSlider* slider)
@@ -109,8 +120,8 @@ void ControlTips::gridHelp(const EditorWidgets& w, int i)
                                           "width; a barcode's narrowest bar and a 2D code's "
                                           "module in dots."));
     help(w.sd[i], row + QStringLiteral(": scale-down, 0 to 9. Divides a resident font's size."));
-    help(w.rot[i], row + QStringLiteral(": rotation about the row's position: 0, -90, +90 or "
-                                        "180 degrees."));
+    help(w.rot[i], row + QStringLiteral(": rotation about the row's position: %1 degrees.")
+                             .arg(rotationChoices()));
     help(w.msg[i], row +
                        QStringLiteral(": the text, the barcode or 2D code's data, or the "
                                       "graphic file. Resident fonts F2 to F12 drop "

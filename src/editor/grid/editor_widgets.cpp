@@ -3,6 +3,9 @@
 #include "editor/command_pane/command_pane.h"
 #include "generator/generation_pass.h"
 #include "model/font_table.h"
+#include "model/layout_schema.h"
+#include "model/rotation.h"
+#include "model/window_only_members.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -61,7 +64,13 @@ QStringList fontNames()
     return names;
 }
 
-const QStringList kRotationList{"0", "-90", "+90", "180"};
+QStringList rotationList()
+{
+    QStringList list;
+    for (const std::string_view text : model::rotationTexts())
+        list << QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return list;
+}
 
 struct Look
 {
@@ -373,16 +382,8 @@ void createGridRow(QWidget* s, EditorWidgets& w, int i, const GridLists& lists)
     w.inc[i] = textField(s, name("inc").constData(), 778, top.inc, 44, 17, QString(), {false, 11},
                          Qt::AlignHCenter);
 
-    w.row[i]->setAccessibleName(rowAccessibleName("row position", i));
-    w.column[i]->setAccessibleName(rowAccessibleName("column position", i));
-    w.font[i]->setAccessibleName(rowAccessibleName("font", i));
-    w.height[i]->setAccessibleName(rowAccessibleName("height", i));
-    w.width[i]->setAccessibleName(rowAccessibleName("width", i));
-    w.sd[i]->setAccessibleName(rowAccessibleName("scale down", i));
-    w.rot[i]->setAccessibleName(rowAccessibleName("rotation", i));
-    w.msg[i]->setAccessibleName(rowAccessibleName("text", i));
+    // The other controls of the row are named from the members' labels (createEditorWidgets).
     w.get_file[i]->setAccessibleName(rowAccessibleName("get graphics", i));
-    w.inc[i]->setAccessibleName(rowAccessibleName("increment", i));
 }
 
 } // namespace
@@ -393,14 +394,27 @@ EditorWidgets createEditorWidgets(QWidget* surface, const QString& printerAddres
     createSettings(surface, widgets, printerAddress);
     createGridHeadings(surface);
     const GridLists lists{new QStringListModel(fontNames(), surface),
-                          new QStringListModel(kRotationList, surface)};
+                          new QStringListModel(rotationList(), surface)};
     for (int i = 0; i < kRows; ++i)
         createGridRow(surface, widgets, i, lists);
     findMemberControls(surface, widgets);
     for (const model::LayoutMember& member : model::layoutMembers()) {
         for (int i = 0; i < member.records(); ++i) {
-            if (QWidget* control = memberControl(widgets, member, i))
-                applyInputRule(control, member.rule);
+            QWidget* control = memberControl(widgets, member, i);
+            if (!control)
+                continue;
+            applyInputRule(control, member.rule);
+            // A row's controls say the member and the row; the settings have names of their
+            // own (createSettings).
+            if (member.perRow())
+                control->setAccessibleName(rowAccessibleName(member.label, i));
+        }
+    }
+    for (const model::WindowOnlyMember& member : model::windowOnlyMembers()) {
+        if (member.per_row && member.row_text) {
+            for (int i = 0; i < kRows; ++i)
+                windowOnlyControl(widgets, member, i)
+                    ->setAccessibleName(rowAccessibleName(member.label, i));
         }
     }
     return widgets;

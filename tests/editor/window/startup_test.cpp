@@ -169,6 +169,40 @@ TEST_F(EditorWindowTest, ControlsSitWhereTheDesignPutsThem)
     EXPECT_TRUE(find<QPushButton>("save")->isDefault());
 }
 
+// A screen reader hears every control of a row by what it holds and the row, counted from
+// 1; the rotation box offers the four rotations in the design's order.
+TEST_F(EditorWindowTest, RowControlsAreNamedForScreenReaders)
+{
+    const struct
+    {
+        const char* control;
+        const char* name;
+    } kNames[] = {
+        {"row", "row position"},
+        {"column", "column position"},
+        {"font", "font"},
+        {"height", "height"},
+        {"width", "width"},
+        {"sd", "scale down"},
+        {"rot", "rotation"},
+        {"msg", "text"},
+        {"get_file", "get graphics"},
+        {"inc", "increment"},
+    };
+    for (const auto& expected : kNames) {
+        for (const int row : {0, 18}) {
+            SCOPED_TRACE(testing::Message() << expected.control << row);
+            const QString name = QString::fromLatin1(expected.control) + QString::number(row);
+            EXPECT_EQ(find<QWidget>(name)->accessibleName(),
+                      QStringLiteral("%1, row %2").arg(QLatin1String(expected.name)).arg(row + 1));
+        }
+    }
+    QStringList rotations;
+    for (int i = 0; i < find<QComboBox>("rot7")->count(); ++i)
+        rotations << find<QComboBox>("rot7")->itemText(i);
+    EXPECT_EQ(rotations, QStringList({"0", "-90", "+90", "180"}));
+}
+
 bool captionFits(const QLabel* label, const QFont& font)
 {
     const QFontMetrics metrics(font);
