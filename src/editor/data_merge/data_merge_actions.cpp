@@ -6,12 +6,15 @@
 #include "editor/window/main_window.h"
 
 #include "editor/data_merge/data_merge_dialog.h"
+#include "editor/numbering/numbering_room.h"
 #include "editor/printed_view/printed_view_room.h"
 #include "merge/text_template.h"
 #include "printer/printer_link.h"
 #include "printer/text_page_route.h"
 
 #include <QAction>
+
+#include <stdexcept>
 
 namespace ombrel::editor {
 
@@ -28,6 +31,23 @@ model::TicketLayout mergedRunLayout(const model::TicketLayout& layout)
             row.inc.clear();
     }
     return made_from;
+}
+
+// Makes the merged run's job again, its serials from the layout it is given: the same data,
+// choices and layout as the dialog's last check.
+NumberingRoom::JobMaker mergedJobMaker(const DataMergeDialog& dialog)
+{
+    return [source = dialog.checkedSource(), options = dialog.runOptions(),
+            layout = dialog.checkedLayout()](const model::TicketLayout& numbered) {
+        if (!source)
+            throw std::runtime_error("the data is no longer open");
+        model::TicketLayout from = layout;
+        from.serial = numbered.serial;
+        MergedJob merged = source->job(from, options);
+        if (!merged.problem.isEmpty())
+            throw std::runtime_error(merged.problem.toStdString());
+        return std::move(merged.job);
+    };
 }
 
 } // namespace
@@ -89,7 +109,13 @@ void MainWindow::printMergedJob(const model::PrintJob& job)
         data_merge_->endSending();
         return;
     }
-    sendJob(route, job, mergedRunLayout(layout_));
+    const std::optional<NumberingRoom::Job> numbered =
+        numbering_room_->numberJob(job, mergedRunLayout(layout_), mergedJobMaker(*data_merge_));
+    if (!numbered) {
+        data_merge_->endSending();
+        return;
+    }
+    sendJob(route, numbered->job, numbered->made_from, numbered->serial_from_counter);
 }
 
 // The run goes to a print queue the user chooses from the queues "Send to print queue…"

@@ -5,7 +5,9 @@
 #include "editor/window/main_window.h"
 
 #include "editor/data_merge/data_merge_source.h"
+#include "editor/numbering/numbering_room.h"
 #include "editor/printing/numbering_after_jobs.h"
+#include "generator/generation_pass.h"
 
 #include "model/link_colours.h"
 #include "printer/network_outcome_text.h"
@@ -140,7 +142,12 @@ void MainWindow::printCurrentJob()
     }
     if (!settleUnfilledPlaceholders())
         return;
-    sendJob(route, print_job_, layout_);
+    const std::optional<NumberingRoom::Job> numbered =
+        numbering_room_->numberJob(print_job_, layout_, [](const model::TicketLayout& layout) {
+            return generator::runGenerationPass(layout, nullptr, {}).print_info;
+        });
+    if (numbered)
+        sendJob(route, numbered->job, numbered->made_from, numbered->serial_from_counter);
 }
 
 // A layout whose texts name columns (${seat}) prints the names as they stand unless data
@@ -171,10 +178,10 @@ bool MainWindow::settleUnfilledPlaceholders()
 }
 
 void MainWindow::sendJob(printer::PrintRoute& route, const model::PrintJob& job,
-                         const model::TicketLayout& made_from)
+                         const model::TicketLayout& made_from, bool serial_from_counter)
 {
     sending_ = job;
-    numbering_->jobHandedOver(made_from);
+    numbering_->jobHandedOver(made_from, serial_from_counter);
     sending_since_.start();
     bytes_reached_ = 0;
     stall_said_ = false;

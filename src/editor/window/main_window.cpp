@@ -5,6 +5,7 @@
 #include "editor/grid/control_tips.h"
 #include "editor/grid/grid_binding.h"
 #include "editor/history/ticket_undo.h"
+#include "editor/numbering/numbering_room.h"
 #include "editor/printed_view/printed_view_room.h"
 #include "editor/printing/numbering_after_jobs.h"
 #include "editor/window/copy_start_recorder.h"
@@ -67,6 +68,10 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     undo_ = new TicketUndo(
         edited_, [this](const model::TicketLayout& step) { showLayoutStep(step); }, this);
     numbering_ = new NumberingAfterJobs(edited_, writer_, undo_->history(), this);
+    numbering_room_ = new NumberingRoom(edited_, undo_->history(), options.kept_settings, this);
+    for (printer::PrintRoute* route : {static_cast<printer::PrintRoute*>(printer_),
+                                       static_cast<printer::PrintRoute*>(page_route_)})
+        connect(route, &printer::PrintRoute::finished, numbering_room_, &NumberingRoom::jobEnded);
     // Where a new window starts: the design's preview, the ticket fitted. The program then
     // gives it the view the user left it with (KeptSession).
     choosePrintedView({});

@@ -45,6 +45,7 @@ class DataMergeDialog;
 struct MergedRecord;
 class GridBinding;
 class NumberingAfterJobs;
+class NumberingRoom;
 class PrintedViewRoom;
 class TicketUndo;
 struct PrintedViewChoice;
@@ -152,7 +153,7 @@ private:
     // Hands a job made from `made_from` to the route, as PRINT does; its numbered rows
     // continue from there once tickets went out.
     void sendJob(printer::PrintRoute& route, const model::PrintJob& job,
-                 const model::TicketLayout& made_from);
+                 const model::TicketLayout& made_from, bool serial_from_counter = false);
     void showJobProgress(qint64 bytes_sent, qint64 bytes_total);
     void showJobStalled(bool stalled);
     void printerConnectionFailed();
@@ -258,6 +259,8 @@ private:
     bool quitting_ = false;
     // Numbered rows and serials continue from the jobs that went out.
     NumberingAfterJobs* numbering_ = nullptr;
+    // "Numbering…" and the shared serial counter.
+    NumberingRoom* numbering_room_ = nullptr;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     // The printed view and the grid's marks; while the printed view shows, passes leave
