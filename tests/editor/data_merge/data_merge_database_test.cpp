@@ -1,7 +1,7 @@
 // File > "Print with data…" > "Database…" in a window printing to a printer of the test's
-// own on 127.0.0.1: the rows of a query on SQLite are checked, counted and sent as the same
-// records from a CSV file are, byte for byte; a query the database refuses is said in its
-// words, and nothing is sent.
+// own on 127.0.0.1: the rows of a query on SQLite, and on a PostgreSQL server of the test's
+// own, are checked, counted and sent as the same records from a CSV file are, byte for byte; a
+// query the database refuses is said in its words, and nothing is sent.
 
 #include "editor/data_merge/data_merge_dialog.h"
 #include "editor/data_merge/database_source_dialog.h"
@@ -9,6 +9,7 @@
 #include "files/layout_file.h"
 #include "loopback_printer.h"
 #include "model/demonstration_ticket.h"
+#include "postgres_server.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -174,16 +176,32 @@ struct Sent
     std::int64_t tickets = 0;
 };
 
-TEST_F(DataMergeDatabaseTest, TheSameRecordsFromCsvAndSqliteSendTheSameBytes)
+TEST_F(DataMergeDatabaseTest, TheSameRecordsFromCsvSqliteAndPostgresSendTheSameBytes)
 {
-    std::optional<Sent> sent[2];
-    for (int source = 0; source < 2; ++source) {
-        SCOPED_TRACE(source == 0 ? "CSV" : "SQLite");
+    // PostgreSQL of the test's own, logged into over TCP with the password from the password
+    // file that libpq reads, as psql would.
+    const test_support::PostgresServer server;
+    ASSERT_TRUE(server.running()) << server.problem();
+    ASSERT_EQ(server.execute(kTable), "");
+    const QByteArray passfile = qgetenv("PGPASSFILE");
+    const bool had_passfile = qEnvironmentVariableIsSet("PGPASSFILE");
+    qputenv("PGPASSFILE", QByteArray::fromStdString(server.passwordFile()));
+    qunsetenv("PGPASSWORD");
+    const QString postgres = QString::fromStdString(server.url());
+
+    const char* const kSources[] = {"CSV", "SQLite", "PostgreSQL"};
+    std::optional<Sent> sent[std::size(kSources)];
+    for (std::size_t source = 0; source < std::size(kSources); ++source) {
+        SCOPED_TRACE(kSources[source]);
         ASSERT_NO_FATAL_FAILURE(openWindow());
         if (source == 0)
             ASSERT_NO_FATAL_FAILURE(chooseCsv());
         else
-            ASSERT_NO_FATAL_FAILURE(chooseDatabase(sqlite, QString::fromUtf8(kQuery)));
+            ASSERT_NO_FATAL_FAILURE(
+                chooseDatabase(source == 1 ? sqlite : postgres, QString::fromUtf8(kQuery)));
+        EXPECT_FALSE(window->findChild<QLineEdit*>(QStringLiteral("dataFile"))
+                         ->text()
+                         .contains(QString::fromStdString(server.password())));
         ASSERT_NO_FATAL_FAILURE(chooseQuantityColumn(QStringLiteral("tickets")));
         EXPECT_TRUE(merge->lastCheck().stops.isEmpty())
             << merge->lastCheck().stops.join('\n').toStdString();
@@ -197,14 +215,22 @@ TEST_F(DataMergeDatabaseTest, TheSameRecordsFromCsvAndSqliteSendTheSameBytes)
         merge->close();
         window.reset();
     }
-    ASSERT_TRUE(sent[0] && sent[1]);
+    if (had_passfile)
+        qputenv("PGPASSFILE", passfile);
+    else
+        qunsetenv("PGPASSFILE");
+    ASSERT_TRUE(sent[0]);
     EXPECT_EQ(sent[0]->records, 3);
     EXPECT_EQ(sent[0]->tickets, 6);
-    EXPECT_EQ(sent[1]->records, sent[0]->records);
-    EXPECT_EQ(sent[1]->tickets, sent[0]->tickets);
     EXPECT_TRUE(sent[0]->bytes.contains("Zo"));
     EXPECT_TRUE(sent[0]->bytes.contains("N000006"));
-    EXPECT_EQ(sent[1]->bytes.toStdString(), sent[0]->bytes.toStdString());
+    for (std::size_t source = 1; source < std::size(kSources); ++source) {
+        ASSERT_TRUE(sent[source]) << kSources[source];
+        EXPECT_EQ(sent[source]->records, sent[0]->records) << kSources[source];
+        EXPECT_EQ(sent[source]->tickets, sent[0]->tickets) << kSources[source];
+        EXPECT_EQ(sent[source]->bytes.toStdString(), sent[0]->bytes.toStdString())
+            << kSources[source];
+    }
 }
 
 // What a database refuses, and a row whose value would change the job: said among the

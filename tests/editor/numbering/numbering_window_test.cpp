@@ -4,6 +4,7 @@
 
 #include "database/database_url.h"
 #include "database/serial_counter.h"
+#include "editor/data_merge/data_merge_dialog.h"
 #include "editor/numbering/numbering_dialog.h"
 #include "editor/window/editor_settings.h"
 #include "editor/window/main_window.h"
@@ -369,6 +370,44 @@ TEST_F(SharedCounterWindowTest, AJobThatSentNothingGivesItsNumbersBack)
     ASSERT_TRUE(window.waitUntilSaid(
         QStringLiteral("Nothing was sent: the serial numbers could not be taken"), said))
         << window.statuses.join('\n').toStdString();
+}
+
+// The merge's Print numbers its whole run from one block of the counter, which a later
+// PRINT goes on from; the layout's own next number stays.
+TEST_F(SharedCounterWindowTest, TheMergedRunDrawsOneBlockForAllItsTickets)
+{
+    LoopbackPrinter printer;
+    ASSERT_TRUE(printer.listening());
+    DataFileDialogs files;
+    NumberingWindow window(files, printer.port());
+    window.field("msg0")->setText("${name}");
+    window.field("msg4")->setText("No. ${serial}");
+    window.field("copies")->setText("2");
+    window.window->requestRepaint();
+    ASSERT_TRUE(window.choose({"1", "1", url, "gate-m"}));
+    // Another station has printed up to 499 already.
+    database::reserveSerials(database::parseDatabaseUrl(url.toStdString()), "gate-m", 400, 100, 1);
+    ASSERT_TRUE(window.waitUntilConnected());
+
+    QFile data(scratch.filePath("guests.csv"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("name\nAda\nGrace\n");
+    data.close();
+    files.data_file = scratch.filePath("guests.csv");
+    window.window->findChild<QAction*>(QStringLiteral("FilePrintWithData"))->trigger();
+    auto* merge = window.window->findChild<DataMergeDialog*>(QStringLiteral("DataMergeDialog"));
+    ASSERT_TRUE(merge);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !merge->checking(); }, kTimeoutMs));
+    window.window->findChild<QPushButton*>(QStringLiteral("dataPrint"))->click();
+    ASSERT_TRUE(window.waitUntilSaid(QStringLiteral("The printer took the whole job")))
+        << window.statuses.join('\n').toStdString() << files.errors.join('\n').toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return serialsIn(printer.received()).size() == 4; }, kTimeoutMs));
+    const std::vector<long long> merged = {500, 501, 502, 503};
+    EXPECT_EQ(serialsIn(printer.received()), merged);
+    EXPECT_TRUE(printer.received().contains("Grace"));
+    EXPECT_EQ(counterNext(url, "gate-m"), 504);
+    EXPECT_EQ(window.window->layout().serial.next, 1);
 }
 
 // The counter is the machine's: it is kept in the settings, and a new window takes it.
