@@ -139,6 +139,7 @@ int main(int argc, char** argv)
         }
     }
 
+    options.kept_settings = &settings;
     ombrel::editor::QtDialogs dialogs;
     dialogs.setSettings(&settings);
     ombrel::editor::MainWindow window(dialogs, options);

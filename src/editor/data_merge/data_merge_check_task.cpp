@@ -1,5 +1,8 @@
 #include "editor/data_merge/data_merge_check_task.h"
 
+#include "database/database_error.h"
+#include "merge/shown_text.h"
+
 #include <exception>
 #include <new>
 
@@ -27,6 +30,17 @@ void DataMergeCheckTask::run(DataMergeRequest request)
         if (request.kept) {
             outcome_.source =
                 std::make_shared<const DataMergeSource>(request.kept->withDialect(request.dialect));
+        } else if (!request.query.isEmpty()) {
+            ReadingWatch querying;
+            querying.stopped = stopped;
+            querying.progress = [this](std::uint64_t bytes) { bytes_read_ = bytes; };
+            DataMergeSource source = DataMergeSource::query(request.path, request.query, querying);
+            if (source.stopped()) {
+                outcome_.stopped = true;
+                finished_ = true;
+                return;
+            }
+            outcome_.source = std::make_shared<const DataMergeSource>(std::move(source));
         } else {
             copying_ = true;
             csv::OpeningWatch opening;
@@ -54,6 +68,17 @@ void DataMergeCheckTask::run(DataMergeRequest request)
         if (!error.stopped())
             outcome_.check.stops << QStringLiteral("%1: %2").arg(
                 shownPath(request.path), QString::fromStdString(error.what()));
+    } catch (const database::DatabaseError& error) {
+        // The server's own words; a URL never holds a password.
+        outcome_.source.reset();
+        outcome_.check.stops << QStringLiteral("%1: %2").arg(
+            shownPath(request.path), QString::fromStdString(merge::shownText(error.what())));
+    } catch (const merge::DataError& error) {
+        outcome_.source.reset();
+        outcome_.check.stops << QStringLiteral("%1, record %2: %3")
+                                    .arg(shownPath(request.path))
+                                    .arg(error.line())
+                                    .arg(QString::fromStdString(merge::shownText(error.what())));
     } catch (const std::bad_alloc&) {
         outcome_.check.stops << QStringLiteral("%1: there is not enough memory to check it")
                                     .arg(shownPath(request.path));

@@ -20,7 +20,10 @@ namespace ombrel::editor {
 // check kept), the layout and the choices, and whether the run's job is to be made too.
 struct DataMergeRequest
 {
-    QString path;
+    QString path; // the file, or the database's URL when `query` is given
+    // The query whose rows are the records (run once, when the data is opened); empty for a
+    // CSV file.
+    QString query;
     csv::CsvDialect dialect;
     // The file a former check opened, read again in `dialect`; none: `path` is opened anew.
     std::shared_ptr<const DataMergeSource> kept;

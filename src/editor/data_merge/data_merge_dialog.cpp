@@ -100,6 +100,7 @@ void DataMergeDialog::buildControls()
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(choose);
+    fileRow->addWidget(makeDatabaseButton());
 
     delimiter_ = new QComboBox;
     delimiter_->setObjectName(QStringLiteral("dataDelimiter"));
@@ -292,6 +293,8 @@ void DataMergeDialog::takeFile(const QString& path)
 {
     file_->setText(path);
     path_ = path;
+    query_.clear();
+    showCsvChoices(true);
     source_.reset();
     {
         const QSignalBlocker blocker(record_);
@@ -354,6 +357,7 @@ void DataMergeDialog::startCheck(bool reopen, Then then)
     reopen_ = reopen || !source_;
     DataMergeRequest request;
     request.path = path_;
+    request.query = query_;
     request.dialect = dialect();
     if (!reopen_)
         request.kept = source_;

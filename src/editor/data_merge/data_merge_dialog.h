@@ -25,6 +25,7 @@ class QTimer;
 
 namespace ombrel::editor {
 
+class DatabaseSourceDialog;
 class Dialogs;
 class EditedLayout;
 
@@ -54,6 +55,8 @@ public:
     void present();
     // Asks for the CSV file through the file dialog; false when none was picked.
     bool chooseFile();
+    // Asks for a database and a query through DatabaseSourceDialog; returns at once.
+    void chooseDatabase();
     bool hasFile() const { return !path_.isEmpty(); }
     // A check of the file is going on, or one waits for the layout's edits to settle.
     bool checking() const;
@@ -66,6 +69,11 @@ public:
     void endSending();
 
     const DataMergeCheck& lastCheck() const { return check_; }
+    // The run as the last check made its job: the data as opened, the layout and the
+    // choices. A job made again from them prints the same records (with other serials).
+    std::shared_ptr<const DataMergeSource> checkedSource() const { return source_; }
+    const model::TicketLayout& checkedLayout() const { return layout_; }
+    merge::MergeOptions runOptions() const { return options(); }
 
 signals:
     // A check of the file ended, and what it found is shown.
@@ -86,6 +94,12 @@ private:
     void layoutEdited();
     void takeEditedLayout();
     void takeFile(const QString& path);
+    // The records are the rows of `query` on the database `url` names
+    // (data_merge_database_choice.cpp).
+    void takeQuery(const QString& url, const QString& query);
+    QPushButton* makeDatabaseButton();
+    // The separator, the encoding and the first line are a CSV file's: a query has none.
+    void showCsvChoices(bool shown);
     csv::CsvDialect dialect() const;
     // The choices as the merge run takes them. "Records" that cannot be read selects every
     // record for the checks and the records shown; `why` then says what is wrong with it.
@@ -123,7 +137,8 @@ private:
     // The layout the last check was made with.
     model::TicketLayout layout_;
     QTimer* settle_ = nullptr;
-    QString path_;                                  // the file chosen, or empty
+    QString path_;  // the file chosen, or empty
+    QString query_; // with a database's URL in path_: the query whose rows are the records
     std::shared_ptr<const DataMergeSource> source_; // as the last check opened it
     DataMergeCheck check_;
     std::unique_ptr<DataMergeCheckTask> task_;
@@ -134,6 +149,7 @@ private:
     bool send_stoppable_ = false;
 
     QLineEdit* file_ = nullptr;
+    DatabaseSourceDialog* database_ = nullptr;
     QComboBox* delimiter_ = nullptr;
     QComboBox* encoding_ = nullptr;
     QCheckBox* header_ = nullptr;

@@ -6,6 +6,8 @@
 #include "editor/printing/printing_room.h"
 #include "merge/text_template.h"
 
+#include <stdexcept>
+
 #include <QAction>
 
 namespace ombrel::editor {
@@ -23,6 +25,23 @@ model::TicketLayout mergedRunLayout(const model::TicketLayout& layout)
             row.inc.clear();
     }
     return made_from;
+}
+
+// Makes the merged run's job again, its serials from the layout it is given: the same data,
+// choices and layout as the dialog's last check.
+NumberingRoom::JobMaker mergedJobMaker(const DataMergeDialog& dialog)
+{
+    return [source = dialog.checkedSource(), options = dialog.runOptions(),
+            layout = dialog.checkedLayout()](const model::TicketLayout& numbered) {
+        if (!source)
+            throw std::runtime_error("the data is no longer open");
+        model::TicketLayout from = layout;
+        from.serial = numbered.serial;
+        MergedJob merged = source->job(from, options);
+        if (!merged.problem.isEmpty())
+            throw std::runtime_error(merged.problem.toStdString());
+        return std::move(merged.job);
+    };
 }
 
 } // namespace
@@ -90,7 +109,7 @@ void DataMergeRoom::showMergedRecord(const MergedRecord& record)
 // The run's job goes out as PRINT's does.
 void DataMergeRoom::printMergedJob(const model::PrintJob& job)
 {
-    if (!printing_.printMergedRun(job, mergedRunLayout(edited_.layout())))
+    if (!printing_.printMergedRun(job, mergedRunLayout(edited_.layout()), mergedJobMaker(*dialog_)))
         dialog_->endSending();
 }
 

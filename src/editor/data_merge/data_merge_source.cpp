@@ -1,6 +1,9 @@
 #include "editor/data_merge/data_merge_source.h"
 
 #include "csv/csv_reader.h"
+#include "database/database_url.h"
+#include "database/query_rows.h"
+#include "database/record_spool.h"
 #include "generator/generation_pass.h"
 #include "lint/layout_lint.h"
 #include "lint/merge_lint.h"
@@ -14,41 +17,47 @@
 
 namespace ombrel::editor {
 
-namespace {
-
-// One reading of the file, its records merged one at a time.
-struct Reading
+// One reading of the data, its records merged one at a time.
+struct DataMergeSource::Reading
 {
-    std::unique_ptr<csv::DataReading> file;
-    std::unique_ptr<csv::CsvReader> reader;
+    std::unique_ptr<csv::DataReading> file; // none for a query's rows
+    std::unique_ptr<merge::RecordSource> reader;
     std::unique_ptr<merge::MergeRun> run;
+
+    std::uint64_t bytesRead() const { return file ? file->bytesRead() : 0; }
 };
 
 // Reads the file's first line: what cannot be had throws DataError.
-std::unique_ptr<Reading> openReading(const csv::DataFile& file, const csv::CsvDialect& dialect,
-                                     const model::TicketLayout& layout,
-                                     const merge::MergeOptions& options,
-                                     std::vector<std::string>* columns = nullptr)
+std::unique_ptr<DataMergeSource::Reading>
+DataMergeSource::openReading(const model::TicketLayout& layout, const merge::MergeOptions& options,
+                             std::vector<std::string>* columns) const
 {
     auto reading = std::make_unique<Reading>();
-    reading->file = file.reading();
-    reading->reader = std::make_unique<csv::CsvReader>(*reading->file, dialect);
+    if (spool_) {
+        reading->reader = spool_->reading();
+    } else {
+        reading->file = file_->reading();
+        reading->reader = std::make_unique<csv::CsvReader>(*reading->file, dialect_);
+    }
     if (columns)
         *columns = reading->reader->columns();
     reading->run = std::make_unique<merge::MergeRun>(layout, *reading->reader, options);
     return reading;
 }
 
+namespace {
+
 // How often a reading looks whether it is to stop, in records.
 constexpr std::int64_t kRecordsBetweenLooks = 64;
 
 // Whether the reading is to stop now; says how far it got meanwhile.
+template <typename Reading>
 bool stopNow(const ReadingWatch& watch, const Reading& reading, std::int64_t step)
 {
     if (step % kRecordsBetweenLooks != 0)
         return false;
     if (watch.progress)
-        watch.progress(reading.file->bytesRead());
+        watch.progress(reading.bytesRead());
     return watch.stopped && watch.stopped();
 }
 
@@ -72,9 +81,40 @@ DataMergeSource::DataMergeSource(QString path, csv::CsvDialect dialect,
     : path_(std::move(path)), dialect_(dialect), file_(std::move(file))
 {}
 
+DataMergeSource DataMergeSource::query(const QString& url, const QString& sql,
+                                       const ReadingWatch& watch)
+{
+    std::unique_ptr<merge::RecordSource> rows =
+        database::openQuery(database::parseDatabaseUrl(url.toStdString()), sql.toStdString());
+    auto spool = std::make_shared<database::RecordSpool>(rows->columns());
+    // The rows pass into the spool as they are read, once.
+    std::unique_ptr<merge::RecordSource> keeping = spool->keeping(std::move(rows));
+    DataMergeSource source(url, {}, nullptr);
+    source.spool_ = spool;
+    merge::Record record;
+    for (std::int64_t row = 0; keeping->next(record); ++row) {
+        if (row % kRecordsBetweenLooks != 0)
+            continue;
+        if (watch.progress)
+            watch.progress(spool->bytes());
+        if (watch.stopped && watch.stopped()) {
+            source.stopped_ = true;
+            return source;
+        }
+    }
+    return source;
+}
+
 DataMergeSource DataMergeSource::withDialect(const csv::CsvDialect& dialect) const
 {
+    if (spool_)
+        return *this;
     return DataMergeSource(path_, dialect, file_);
+}
+
+std::uint64_t DataMergeSource::size() const
+{
+    return spool_ ? spool_->bytes() : file_->size();
 }
 
 QString DataMergeSource::shownPath() const
@@ -82,12 +122,20 @@ QString DataMergeSource::shownPath() const
     return editor::shownPath(path_);
 }
 
+QString DataMergeSource::placeOf(std::int64_t line) const
+{
+    if (!spool_)
+        return QStringLiteral("%1:%2").arg(shownPath()).arg(line);
+    // A query's rows have no lines; a record there is counted as "Records" counts them.
+    if (line <= 0)
+        return shownPath();
+    return QStringLiteral("%1, record %2").arg(shownPath()).arg(line);
+}
+
 QString DataMergeSource::errorText(const merge::DataError& error) const
 {
-    return QStringLiteral("%1:%2: %3")
-        .arg(shownPath())
-        .arg(error.line())
-        .arg(QString::fromStdString(merge::shownText(error.what())));
+    return QStringLiteral("%1: %2").arg(placeOf(error.line()),
+                                        QString::fromStdString(merge::shownText(error.what())));
 }
 
 DataMergeCheck DataMergeSource::check(const model::TicketLayout& layout,
@@ -104,8 +152,7 @@ DataMergeCheck DataMergeSource::check(const model::TicketLayout& layout,
             ++check.more_stops;
     };
     try {
-        const std::unique_ptr<Reading> reading =
-            openReading(*file_, dialect_, layout, options, &check.columns);
+        const std::unique_ptr<Reading> reading = openReading(layout, options, &check.columns);
         merge::MergeRun& run = *reading->run;
         lint::MergeLint lint(layout);
         while (run.next()) {
@@ -125,11 +172,9 @@ DataMergeCheck DataMergeSource::check(const model::TicketLayout& layout,
             for (const lint::Finding& finding : lint.record(run.layout(), run.firstCopy())) {
                 if (static_cast<std::size_t>(check.findings.size()) <
                     DataMergeCheck::kFindingsShown)
-                    check.findings << QStringLiteral("%1:%2: %3")
-                                          .arg(shownPath())
-                                          .arg(run.record().line)
-                                          .arg(QString::fromStdString(
-                                              merge::shownText(lint::findingText(finding))));
+                    check.findings << QStringLiteral("%1: %2").arg(
+                        placeOf(run.record().line),
+                        QString::fromStdString(merge::shownText(lint::findingText(finding))));
                 else
                     ++check.more_findings;
             }
@@ -155,7 +200,7 @@ std::optional<MergedRecord> DataMergeSource::record(const model::TicketLayout& l
                                                     std::int64_t index) const
 {
     try {
-        const std::unique_ptr<Reading> reading = openReading(*file_, dialect_, layout, options);
+        const std::unique_ptr<Reading> reading = openReading(layout, options);
         merge::MergeRun& run = *reading->run;
         for (std::int64_t k = 0; k <= index; ++k) {
             if (!run.next())
@@ -181,7 +226,7 @@ MergedJob DataMergeSource::job(const model::TicketLayout& layout,
 {
     MergedJob merged;
     try {
-        const std::unique_ptr<Reading> reading = openReading(*file_, dialect_, layout, options);
+        const std::unique_ptr<Reading> reading = openReading(layout, options);
         merge::MergeRun& run = *reading->run;
         for (std::int64_t step = 0; run.next(); ++step) {
             if (stopNow(watch, *reading, step)) {

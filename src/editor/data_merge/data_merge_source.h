@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace ombrel::database {
+class RecordSpool;
+}
+
 namespace ombrel::editor {
 
 // What a reading of the whole file found, for the merge's choices and the layout as it
@@ -76,25 +80,38 @@ struct ReadingWatch
     std::function<void(std::uint64_t bytes)> progress;
 };
 
-// A CSV file chosen for a data merge in the window, read as "ombrel-cli --data" reads it
-// (the core's data file, CSV reader and merge run). The file is opened once (a pipe read
-// into a private copy, see csv::DataFile), and read from its start for every question, so
-// that a run of any length holds one record at a time while it is checked, and every
-// question reads the bytes the check read. A source may be asked from any thread, one
-// question at a time in each.
+// The data chosen for a data merge in the window, read as "ombrel-cli --data" reads it: a
+// CSV file (the core's data file, CSV reader and merge run), or the rows of a query on a
+// database (database::openQuery). The file is opened once (a pipe read into a private copy,
+// see csv::DataFile), and the query runs once, its rows kept on the disk as they pass
+// (database::RecordSpool); either is read from its start for every question, so that a run
+// of any length holds one record at a time while it is checked, and every question reads
+// the records the check read. A source may be asked from any thread, one question at a time
+// in each.
 class DataMergeSource
 {
 public:
     // Opens the file; throws csv::DataFileError.
     static DataMergeSource open(const QString& path, const csv::CsvDialect& dialect,
                                 const csv::OpeningWatch& watch = {});
-    // The same bytes read in another dialect.
+    // Runs the query on the database `url` names (sqlite:PATH, postgresql://...) and keeps
+    // its rows; throws database::DatabaseError with the server's message, or
+    // merge::DataError for a row that cannot be read. `watch` may stop it between rows
+    // (stopped() is then true) and hears the bytes kept so far.
+    static DataMergeSource query(const QString& url, const QString& sql,
+                                 const ReadingWatch& watch = {});
+    // The same bytes read in another dialect; a query's rows as they are.
     DataMergeSource withDialect(const csv::CsvDialect& dialect) const;
+
+    // The rows of a query, not a file.
+    bool isQuery() const { return spool_ != nullptr; }
+    // A query stopped through its watch before its last row.
+    bool stopped() const { return stopped_; }
 
     const QString& path() const { return path_; }
     const csv::CsvDialect& dialect() const { return dialect_; }
-    // The file's size when it was opened.
-    std::uint64_t size() const { return file_->size(); }
+    // The file's size when it was opened; the bytes of a query's rows as kept.
+    std::uint64_t size() const;
 
     // The whole file checked; a check stopped through `watch` says so (stopped).
     DataMergeCheck check(const model::TicketLayout& layout, const merge::MergeOptions& options,
@@ -107,18 +124,27 @@ public:
     MergedJob job(const model::TicketLayout& layout, const merge::MergeOptions& options,
                   const ReadingWatch& watch = {}) const;
 
-    // "FILE:LINE: what is wrong"
+    // "FILE:LINE: what is wrong", or "URL, record N: what is wrong" for a query's row
     QString errorText(const merge::DataError& error) const;
-    // The file's path as messages show it: control characters escaped.
+    // Where a record is, as messages say it: "FILE:LINE" or "URL, record N".
+    QString placeOf(std::int64_t line) const;
+    // The file's path (or the database's URL) as messages show it: control characters
+    // escaped.
     QString shownPath() const;
 
 private:
     DataMergeSource(QString path, csv::CsvDialect dialect,
                     std::shared_ptr<const csv::DataFile> file);
+    struct Reading;
+    std::unique_ptr<Reading> openReading(const model::TicketLayout& layout,
+                                         const merge::MergeOptions& options,
+                                         std::vector<std::string>* columns = nullptr) const;
 
-    QString path_;
+    QString path_; // the file, or the database's URL
     csv::CsvDialect dialect_;
     std::shared_ptr<const csv::DataFile> file_;
+    std::shared_ptr<const database::RecordSpool> spool_;
+    bool stopped_ = false;
 };
 
 // A path as messages show it: control characters escaped (see merge::shownText).

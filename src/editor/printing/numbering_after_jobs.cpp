@@ -56,7 +56,8 @@ void NumberingAfterJobs::continueSerial(qint64 tickets_out)
         std::any_of(sent_layout_.rows.begin(), sent_layout_.rows.end(),
                     [](const model::FieldRow& row) { return model::holdsSerial(row.msg); });
     model::TicketLayout& layout = edited_.record();
-    if (!numbered || tickets_out <= 0 || layout.serial != sent_layout_.serial)
+    if (!numbered || serial_from_counter_ || tickets_out <= 0 ||
+        layout.serial != sent_layout_.serial)
         return;
     layout.serial.next = sent_layout_.serial.nextAfter(tickets_out);
     edited_.requestRepaint();

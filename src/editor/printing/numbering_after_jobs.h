@@ -26,8 +26,13 @@ public:
     NumberingAfterJobs(EditedLayout& edited, model::LayoutWriter& controls, LayoutHistory& history,
                        QObject* parent);
 
-    // A job made from `made_from` was handed to a route.
-    void jobHandedOver(const model::TicketLayout& made_from) { sent_layout_ = made_from; }
+    // A job made from `made_from` was handed to a route. A job whose serials came from the
+    // shared counter leaves the layout's own serial where it is: the counter moved on.
+    void jobHandedOver(const model::TicketLayout& made_from, bool serial_from_counter = false)
+    {
+        sent_layout_ = made_from;
+        serial_from_counter_ = serial_from_counter;
+    }
     // So many tickets of that job went out.
     void ticketsWentOut(qint64 tickets_out);
 
@@ -39,6 +44,7 @@ private:
     LayoutHistory& history_;
     // The layout the job last handed to a route was made from.
     model::TicketLayout sent_layout_;
+    bool serial_from_counter_ = false;
 };
 
 } // namespace ombrel::editor

@@ -5,6 +5,7 @@
 #include "editor/data_merge/data_merge_source.h"
 #include "editor/grid/editor_widgets.h"
 #include "editor/printing/numbering_after_jobs.h"
+#include "generator/generation_pass.h"
 
 #include "model/link_colours.h"
 #include "printer/network_outcome_text.h"
@@ -48,12 +49,13 @@ qint64 ticketsOut(const JobOutcome& outcome)
 } // namespace
 
 PrintingRoom::PrintingRoom(EditedLayout& edited, EditorWidgets& widgets,
-                           NumberingAfterJobs& numbering, Dialogs& dialogs,
-                           const EditorOptions& options, const model::PrintJob& pass_job,
+                           NumberingAfterJobs& numbering, NumberingRoom& numbering_room,
+                           Dialogs& dialogs, const EditorOptions& options,
+                           const model::PrintJob& pass_job,
                            std::function<QString()> layout_file_name, QWidget* window)
-    : QObject(window), edited_(edited), widgets_(widgets), numbering_(numbering), dialogs_(dialogs),
-      options_(options), pass_job_(pass_job), layout_file_name_(std::move(layout_file_name)),
-      window_(window)
+    : QObject(window), edited_(edited), widgets_(widgets), numbering_(numbering),
+      numbering_room_(numbering_room), dialogs_(dialogs), options_(options), pass_job_(pass_job),
+      layout_file_name_(std::move(layout_file_name)), window_(window)
 {
     createPrintRoutes();
     createPrintQueueRoute();
@@ -113,6 +115,10 @@ void PrintingRoom::createPrintRoutes()
     // The link polls the socket once this handler has returned.
     connect(printer_, &printer::PrinterLink::errorOccurred, this,
             [this] { printerConnectionFailed(); });
+    // A block of the shared counter goes back when nothing of its job left.
+    for (PrintRoute* route :
+         {static_cast<PrintRoute*>(printer_), static_cast<PrintRoute*>(page_route_)})
+        connect(route, &PrintRoute::finished, &numbering_room_, &NumberingRoom::jobEnded);
     // Said to a merged run's dialog after the handlers above, so that what the status line
     // said of the job's end is known.
     for (PrintRoute* route :
@@ -172,7 +178,12 @@ void PrintingRoom::printCurrentJob()
     }
     if (!settleUnfilledPlaceholders())
         return;
-    sendJob(route, pass_job_, layout);
+    const std::optional<NumberingRoom::Job> numbered =
+        numbering_room_.numberJob(pass_job_, layout, [](const model::TicketLayout& made_from) {
+            return generator::runGenerationPass(made_from, nullptr, {}).print_info;
+        });
+    if (numbered)
+        sendJob(route, numbered->job, numbered->made_from, numbered->serial_from_counter);
 }
 
 // A layout whose texts name columns (${seat}) prints the names as they stand unless data
@@ -203,10 +214,10 @@ bool PrintingRoom::settleUnfilledPlaceholders()
 }
 
 void PrintingRoom::sendJob(printer::PrintRoute& route, const model::PrintJob& job,
-                           const model::TicketLayout& made_from)
+                           const model::TicketLayout& made_from, bool serial_from_counter)
 {
     sending_ = job;
-    numbering_.jobHandedOver(made_from);
+    numbering_.jobHandedOver(made_from, serial_from_counter);
     sending_since_.start();
     bytes_reached_ = 0;
     stall_said_ = false;
@@ -214,7 +225,8 @@ void PrintingRoom::sendJob(printer::PrintRoute& route, const model::PrintJob& jo
 }
 
 // The run's job goes out as PRINT's does.
-bool PrintingRoom::printMergedRun(const model::PrintJob& job, const model::TicketLayout& made_from)
+bool PrintingRoom::printMergedRun(const model::PrintJob& job, const model::TicketLayout& made_from,
+                                  const NumberingRoom::JobMaker& remake)
 {
     printer::PrintRoute& route = chosenPrintRoute();
     if (route.isSending()) {
@@ -222,7 +234,11 @@ bool PrintingRoom::printMergedRun(const model::PrintJob& job, const model::Ticke
                                    "when it is done, or connect IP to stop it."));
         return false;
     }
-    sendJob(route, job, made_from);
+    const std::optional<NumberingRoom::Job> numbered =
+        numbering_room_.numberJob(job, made_from, remake);
+    if (!numbered)
+        return false;
+    sendJob(route, numbered->job, numbered->made_from, numbered->serial_from_counter);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/numbering/numbering_room.h"
 #include "editor/window/editor_options.h"
 #include "model/print_job.h"
 #include "model/ticket_layout.h"
@@ -45,9 +46,11 @@ class PrintingRoom : public QObject
 public:
     // `pass_job` is the job of the window's last pass, which PRINT sends after a fresh pass;
     // `layout_file_name` names the queue's jobs. Questions are asked over `window`.
+    // With a shared counter set, `numbering_room` numbers each job before it goes out.
     PrintingRoom(EditedLayout& edited, EditorWidgets& widgets, NumberingAfterJobs& numbering,
-                 Dialogs& dialogs, const EditorOptions& options, const model::PrintJob& pass_job,
-                 std::function<QString()> layout_file_name, QWidget* window);
+                 NumberingRoom& numbering_room, Dialogs& dialogs, const EditorOptions& options,
+                 const model::PrintJob& pass_job, std::function<QString()> layout_file_name,
+                 QWidget* window);
     ~PrintingRoom() override;
 
     // Stops whatever the link had open.
@@ -62,9 +65,12 @@ public:
     // File > "Send to print queue…".
     void sendToPrintQueue();
 
-    // A merged run's job, made from `made_from`, goes out as PRINT's does; false when the
-    // route is still busy with the last job (said on the status line).
-    bool printMergedRun(const model::PrintJob& job, const model::TicketLayout& made_from);
+    // A merged run's job, made from `made_from`, goes out as PRINT's does, numbered from the
+    // shared counter through `remake` when one is set; false when nothing went out (the route
+    // is still busy with the last job, or no block of numbers could be had: said on the
+    // status line).
+    bool printMergedRun(const model::PrintJob& job, const model::TicketLayout& made_from,
+                        const NumberingRoom::JobMaker& remake);
     // A merged run goes to a queue the user chooses; false when a queue send is still
     // going on (said on the status line).
     bool sendMergedRunToQueue(const model::PrintJob& job, const model::TicketLayout& made_from,
@@ -108,7 +114,7 @@ private:
     // Hands a job made from `made_from` to the route, as PRINT does; its numbered rows
     // continue from there once tickets went out.
     void sendJob(printer::PrintRoute& route, const model::PrintJob& job,
-                 const model::TicketLayout& made_from);
+                 const model::TicketLayout& made_from, bool serial_from_counter);
     void showJobProgress(qint64 bytes_sent, qint64 bytes_total);
     void showJobStalled(bool stalled);
     void printerConnectionFailed();
@@ -130,6 +136,7 @@ private:
     EditedLayout& edited_;
     EditorWidgets& widgets_;
     NumberingAfterJobs& numbering_;
+    NumberingRoom& numbering_room_;
     Dialogs& dialogs_;
     EditorOptions options_;
     const model::PrintJob& pass_job_;

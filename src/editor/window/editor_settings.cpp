@@ -15,6 +15,8 @@ constexpr const char* kPrinterAddress = "printer/address";
 constexpr const char* kWindowGeometry = "window/geometry";
 constexpr const char* kPrintedViewShown = "printedView/shown";
 constexpr const char* kPrintedViewZoom = "printedView/zoom";
+constexpr const char* kSharedCounterUrl = "sharedSerial/url";
+constexpr const char* kSharedCounterName = "sharedSerial/name";
 
 const char* folderKey(EditorSettings::Folder which)
 {
@@ -126,6 +128,20 @@ void EditorSettings::setPrintedView(const PrintedView& view)
 {
     settings_->setValue(QString::fromLatin1(kPrintedViewShown), view.shown);
     settings_->setValue(QString::fromLatin1(kPrintedViewZoom), view.zoom);
+}
+
+std::optional<SharedCounter> EditorSettings::sharedCounter() const
+{
+    const std::optional<QString> url = text(kSharedCounterUrl);
+    if (!url)
+        return std::nullopt;
+    return SharedCounter{*url, text(kSharedCounterName).value_or(QString())};
+}
+
+void EditorSettings::setSharedCounter(const SharedCounter& counter)
+{
+    settings_->setValue(QString::fromLatin1(kSharedCounterUrl), counter.url);
+    settings_->setValue(QString::fromLatin1(kSharedCounterName), counter.name);
 }
 
 QString EditorSettings::writeProblem() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/numbering/shared_counter.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,9 +13,9 @@ namespace ombrel::editor {
 
 // What the editor keeps between runs, in the user's settings under the application's name:
 // the printer address, the folders last used for layouts and graphics, the window's size
-// and place, and the printed view's state. This class owns every key it writes; the recent
-// files' list has its own owner. A value never kept reads as nothing, so the first run
-// keeps the window's own defaults.
+// and place, the printed view's state, and the shared serial counter of this machine. This class
+// owns every key it writes; the recent files' list has its own owner. A value never kept reads as
+// nothing, so the first run keeps the window's own defaults.
 class EditorSettings
 {
 public:
@@ -52,6 +54,11 @@ public:
 
     std::optional<PrintedView> printedView() const;
     void setPrintedView(const PrintedView& view);
+
+    // The database counter that this machine's jobs take their serial numbers from
+    // (docs/numbering.md); its URL empty while none is set.
+    std::optional<SharedCounter> sharedCounter() const;
+    void setSharedCounter(const SharedCounter& counter);
 
     // Why the settings file cannot be written now, in words; empty when it can (as far as
     // can be told before writing).

@@ -8,6 +8,7 @@
 #include "editor/grid/position_limits.h"
 #include "editor/history/ticket_undo.h"
 #include "editor/layout_files/layout_files_room.h"
+#include "editor/numbering/numbering_room.h"
 #include "editor/printed_view/printed_view_room.h"
 #include "editor/printing/numbering_after_jobs.h"
 #include "editor/printing/printing_room.h"
@@ -66,8 +67,9 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     undo_ = new TicketUndo(
         edited_, [this](const model::TicketLayout& step) { showLayoutStep(step); }, this);
     numbering_ = new NumberingAfterJobs(edited_, writer_, undo_->history(), this);
+    numbering_room_ = new NumberingRoom(edited_, undo_->history(), options.kept_settings, this);
     printing_ = new PrintingRoom(
-        edited_, widgets_, *numbering_, dialogs_, options_, print_job_,
+        edited_, widgets_, *numbering_, *numbering_room_, dialogs_, options_, print_job_,
         [this] { return files_ ? files_->fileName() : QString(); }, this);
     connect(grid_, &GridBinding::printRequested, printing_, &PrintingRoom::printCurrentJob);
     connect(grid_, &GridBinding::connectRequested, printing_, &PrintingRoom::reconnectPrinter);

@@ -32,6 +32,7 @@ class GraphicImportRoom;
 class LayoutFilesRoom;
 class GridBinding;
 class NumberingAfterJobs;
+class NumberingRoom;
 class PrintedViewRoom;
 class PrintingRoom;
 class TicketUndo;
@@ -148,6 +149,8 @@ private:
     preview::TextLayouts text_layouts_;
     // Numbered rows and serials continue from the jobs that went out.
     NumberingAfterJobs* numbering_ = nullptr;
+    // "Numbering…" and the shared serial counter.
+    NumberingRoom* numbering_room_ = nullptr;
     TicketSurface* surface_ = nullptr;
     EditorWidgets widgets_;
     // The printed view and the grid's marks; while the printed view shows, passes leave

@@ -59,6 +59,7 @@ void MainWindow::showLayoutStep(const model::TicketLayout& step)
         }
         widgets_.copies->setText(QString::fromStdString(step.copies));
         widgets_.usb->setChecked(step.usb);
+        layout_.serial = step.serial;
         layout_.graphics = step.graphics;
         layout_.gwidth = step.gwidth;
         layout_.gheight = step.gheight;

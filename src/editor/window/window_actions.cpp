@@ -5,6 +5,7 @@
 #include "editor/window/main_window.h"
 
 #include "editor/history/ticket_undo.h"
+#include "editor/numbering/numbering_room.h"
 
 #include "editor/history/text_edit_commands.h"
 #include "editor/data_merge/data_merge_room.h"
@@ -157,6 +158,13 @@ std::span<const WindowActionRow> MainWindow::actionTable()
          .text = "Select &All",
          .shortcut = "Ctrl+A",
          .slot = editFocusedText<TextEditCommand::SelectAll>},
+        {.kind = Kind::Separator, .menu = "EditMenu", .object_name = "EditNumberingSeparator"},
+        // The serial's next number and step, and the shared counter (numbering/).
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditNumbering",
+         .text = "&Numbering\u2026",
+         .slot = [](MainWindow& window, bool) { window.numbering_room_->present(); }},
 
         {.kind = Kind::Menu, .menu = nullptr, .object_name = "ViewMenu", .text = "&View"},
         // Checked: the preview area shows the printed ticket.

@@ -105,7 +105,9 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
                              {"EditPaste", "&Paste", "Ctrl+V"},
                              {"EditClear", "&Delete", ""},
                              {"UntitledMenu0", "", ""},
-                             {"EditSelectAll", "Select &All", "Ctrl+A"}};
+                             {"EditSelectAll", "Select &All", "Ctrl+A"},
+                             {"EditNumberingSeparator", "", ""},
+                             {"EditNumbering", "&Numbering\u2026", ""}};
     auto expectItems = [](QMenu* menu, const auto& items) {
         ASSERT_TRUE(menu);
         const QList<QAction*> actions = menu->actions();
