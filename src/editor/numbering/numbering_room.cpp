@@ -62,12 +62,17 @@ void NumberingRoom::apply(const NumberingChoice& choice)
     edited_.requestRepaint();
 }
 
+bool NumberingRoom::numbersFromCounter(const model::TicketLayout& layout) const
+{
+    return counter_.isSet() && printsSerial(layout);
+}
+
 std::optional<NumberingRoom::Job> NumberingRoom::numberJob(const model::PrintJob& job,
                                                            const model::TicketLayout& made_from,
                                                            const JobMaker& remake)
 {
     block_.reset();
-    if (!counter_.isSet() || !printsSerial(made_from))
+    if (!numbersFromCounter(made_from))
         return Job{job, made_from};
     const auto tickets = static_cast<std::int64_t>(job.ticketCount());
     QString problem;

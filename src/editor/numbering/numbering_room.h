@@ -39,6 +39,8 @@ public:
     void apply(const NumberingChoice& choice);
 
     const SharedCounter& sharedCounter() const { return counter_; }
+    // True when a job made from `layout` takes its serials from the shared counter.
+    bool numbersFromCounter(const model::TicketLayout& layout) const;
 
     // A job ready to go out, and the layout it was made from.
     struct Job

@@ -49,6 +49,21 @@ void PrintingRoom::createPrintQueueRoute()
             &PrintingRoom::closeWhenJobsHaveEnded);
 }
 
+// A print queue's job would print the layout's own serial numbers, which other stations on
+// the shared counter may print too: with a counter set, a layout that prints ${serial} goes
+// out by PRINT only. True when that was said.
+bool PrintingRoom::saidCounterNumbersNeedPrint(const model::TicketLayout& layout)
+{
+    if (!numbering_room_.numbersFromCounter(layout))
+        return false;
+    edited_.say(QStringLiteral("Not sent to a print queue: this layout's serial numbers come "
+                               "from the shared counter \"%1\", which a print queue does not "
+                               "take its numbers from. Print with PRINT, or set no counter in "
+                               "Edit > Numbering\u2026")
+                    .arg(numbering_room_.sharedCounter().name));
+    return true;
+}
+
 bool PrintingRoom::sendMergedRunToQueue(const model::PrintJob& job,
                                         const model::TicketLayout& made_from, qint64 records)
 {
@@ -57,6 +72,8 @@ bool PrintingRoom::sendMergedRunToQueue(const model::PrintJob& job,
                                    "handed to one. Send again when it is done."));
         return false;
     }
+    if (saidCounterNumbersNeedPrint(made_from))
+        return false;
     queue_merge_ = QueuedMerge{job, made_from, records};
     sendToPrintQueue();
     return true;
@@ -64,6 +81,8 @@ bool PrintingRoom::sendMergedRunToQueue(const model::PrintJob& job,
 
 void PrintingRoom::sendToPrintQueue()
 {
+    if (!queue_merge_ && saidCounterNumbersNeedPrint(edited_.layout()))
+        return;
     // One send at a time: the item stays greyed until this one has ended.
     queue_send_busy_ = true;
     emit queueSendAvailable(false);

@@ -121,6 +121,7 @@ private:
     printer::PrintRoute& chosenPrintRoute();
 
     // Print queues (print_queue_sending.cpp).
+    bool saidCounterNumbersNeedPrint(const model::TicketLayout& layout);
     void sendToChosenQueue(const printer::PrintQueueListing& listing);
     void handToQueue(const printer::PrintQueueSettings& settings, const model::PrintJob& job,
                      const model::TicketLayout& made_from, qint64 tickets);

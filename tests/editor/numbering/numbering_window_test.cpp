@@ -372,6 +372,29 @@ TEST_F(SharedCounterWindowTest, AJobThatSentNothingGivesItsNumbersBack)
         << window.statuses.join('\n').toStdString();
 }
 
+// A print queue would print the layout's own numbers, which the other stations on the
+// counter print too: with a counter set, a layout printing ${serial} is not handed to a
+// queue, and the counter and the layout stay as they were. Without one, the queue is asked.
+TEST_F(SharedCounterWindowTest, APrintQueueIsNotGivenNumbersTheCounterOwns)
+{
+    NumberingWindow window(dialogs, closedLoopbackPort());
+    window.field("msg4")->setText("No. ${serial}");
+    window.window->requestRepaint();
+    ASSERT_TRUE(window.choose({"40", "1", url, "gate-c"}));
+    auto* send = window.window->menuBar()->findChild<QAction*>(QStringLiteral("FileSendToQueue"));
+    ASSERT_TRUE(send);
+    const int said = static_cast<int>(window.statuses.size());
+    send->trigger();
+    ASSERT_TRUE(window.waitUntilSaid(
+        QStringLiteral("Not sent to a print queue: this layout's serial numbers come from the "
+                       "shared counter \"gate-c\""),
+        said))
+        << window.statuses.join('\n').toStdString();
+    EXPECT_TRUE(send->isEnabled()) << "nothing is being handed to a queue";
+    EXPECT_EQ(counterNext(url, "gate-c"), 1) << "no block was taken: the probe makes the counter";
+    EXPECT_EQ(window.window->layout().serial.next, 40);
+}
+
 // The merge's Print numbers its whole run from one block of the counter, which a later
 // PRINT goes on from; the layout's own next number stays.
 TEST_F(SharedCounterWindowTest, TheMergedRunDrawsOneBlockForAllItsTickets)
