@@ -170,6 +170,7 @@ bool MainWindow::readLayoutFile(const QString& path)
         makeRoomForPositions(restored);
         files::writeSavedMembers(restored, writer_);
         restoreNumbering(restored);
+        showGraphicButtonsByKind();
     }
     // The controls cannot hold every value a file may have (a height of three digits, bytes
     // that are not text, a text longer than a field takes): whatever they hold otherwise is

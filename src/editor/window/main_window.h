@@ -12,6 +12,7 @@
 #include "files/graphic_data.h"
 #include "generator/generation_pass.h"
 #include "model/print_job.h"
+#include "model/row_operations.h"
 #include "model/ticket_layout.h"
 #include "preview/text_layouts.h"
 
@@ -46,6 +47,8 @@ struct MergedRecord;
 class GridBinding;
 class NumberingAfterJobs;
 class PrintedViewRoom;
+class RowCommands;
+class RowSelection;
 class TicketUndo;
 struct PrintedViewChoice;
 class TicketSurface;
@@ -116,6 +119,7 @@ protected:
 private:
     // The menus and what their items do (window_actions.cpp).
     static std::span<const WindowActionRow> actionTable();
+    template <model::RowOperation operation> static void runOnSelectedRow(MainWindow&, bool);
     void connectWindowActions();
 
     // Generation pass (main_window.cpp).
@@ -180,6 +184,14 @@ private:
 
     // The printed view takes the preview area, or gives it back (main_window.cpp).
     void showPrintedTicket(bool shown);
+
+    // Design on the ticket: the selected row, its operations, the snapping and the rulers
+    // (design_actions.cpp).
+    void createDesignTools();
+    void chooseSnapDistance();
+    // Shows whether each row's "get graphics" follows its kind, after a layout was written
+    // while the handlers held still.
+    void showGraphicButtonsByKind();
 
     // Closing while a job goes out (close_during_job.cpp).
     bool jobsGoingOut() const;
@@ -278,6 +290,11 @@ private:
     QAction* open_recent_item_ = nullptr;
     QAction* send_to_queue_item_ = nullptr;
     QAction* printed_ticket_item_ = nullptr;
+    QAction* snap_item_ = nullptr;
+    QAction* ruler_millimetres_item_ = nullptr;
+    // The row worked on, and what can be done to it.
+    RowSelection* selection_ = nullptr;
+    RowCommands* row_commands_ = nullptr;
     WidgetLayoutWriter writer_;
     printer::PrinterLink* printer_ = nullptr;
     printer::TextPageRoute* page_route_ = nullptr;

@@ -105,7 +105,13 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
                              {"EditPaste", "&Paste", "Ctrl+V"},
                              {"EditClear", "&Delete", ""},
                              {"UntitledMenu0", "", ""},
-                             {"EditSelectAll", "Select &All", "Ctrl+A"}};
+                             {"EditSelectAll", "Select &All", "Ctrl+A"},
+                             // The selected row's operations, after the text's.
+                             {"EditRowSeparator", "", ""},
+                             {"EditDuplicateRow", "D&uplicate row", "Ctrl+D"},
+                             {"EditMoveRowUp", "Move row u&p", "Ctrl+Shift+Up"},
+                             {"EditMoveRowDown", "Move row do&wn", "Ctrl+Shift+Down"},
+                             {"EditClearRow", "Clear ro&w", ""}};
     auto expectItems = [](QMenu* menu, const auto& items) {
         ASSERT_TRUE(menu);
         const QList<QAction*> actions = menu->actions();
@@ -119,7 +125,10 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
     };
     expectItems(find<QMenu>("FileMenu"), file);
     expectItems(find<QMenu>("EditMenu"), edit);
-    const MenuItem view[] = {{"ViewPrintedTicket", "Printed ticket", "Ctrl+Shift+O"}};
+    const MenuItem view[] = {{"ViewPrintedTicket", "Printed ticket", "Ctrl+Shift+O"},
+                             {"ViewSnapToGrid", "Snap to grid", ""},
+                             {"ViewSnapDistance", "Snap distance\u2026", ""},
+                             {"ViewRulerMillimetres", "Rulers in millimetres", ""}};
     expectItems(find<QMenu>("ViewMenu"), view);
     EXPECT_TRUE(find<QAction>("ViewPrintedTicket")->isCheckable());
     EXPECT_FALSE(find<QAction>("ViewPrintedTicket")->isChecked()) << "the design's preview first";
