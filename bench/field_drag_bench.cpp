@@ -58,12 +58,22 @@ void BM_DragStepOnThePrintedTicket(benchmark::State& state)
         return;
     }
     const QPointF from = canvas->onCanvas(fields.front().dots).center();
+    const int row = canvas->fieldAt(canvas->dotsAt(from));
+    if (row < 0) {
+        state.SkipWithError("no field under the pointer");
+        return;
+    }
+    const int column_before = window.layout().rows.at(static_cast<std::size_t>(row)).column;
     sendMouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
     // Past the distance that starts a drag, then a dot at a time to and fro.
     const double dot = canvas->scale();
-    const QPointF start = from + QPointF(20 * dot, 0);
+    const QPointF start = from + QPointF(40 * dot, 0);
     sendMouse(canvas, QEvent::MouseMove, start, Qt::LeftButton);
     QApplication::processEvents();
+    if (window.layout().rows.at(static_cast<std::size_t>(row)).column == column_before) {
+        state.SkipWithError("the drag did not move the field");
+        return;
+    }
     bool out = false;
     const auto begun = std::chrono::steady_clock::now();
     for (auto _ : state) {
