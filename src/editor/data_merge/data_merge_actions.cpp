@@ -42,10 +42,14 @@ void MainWindow::createDataMerge()
             if (data_merge_ && data_merge_->sending())
                 data_merge_->showProgress(sent, total);
         });
-        connect(route, &printer::PrintRoute::finished, this, [this] {
-            if (data_merge_ && data_merge_->sending())
-                data_merge_->endSending();
-        });
+        connect(route, &printer::PrintRoute::finished, this,
+                [this](const printer::JobOutcome& outcome) {
+                    if (!data_merge_ || !data_merge_->sending())
+                        return;
+                    // The bar ends where the job ended: full when all of it went out.
+                    data_merge_->showProgress(outcome.bytes_sent, outcome.bytes_total);
+                    data_merge_->endSending();
+                });
     }
     connect(this, &MainWindow::statusChanged, this, [this](const QString& message) {
         if (data_merge_ && data_merge_->sending())
@@ -65,6 +69,11 @@ void MainWindow::openDataMerge()
                 &MainWindow::sendMergedJobToQueue);
         connect(data_merge_, &DataMergeDialog::stopRequested, this, &MainWindow::stopMergedJob);
         connect(data_merge_, &QDialog::finished, this, &MainWindow::endDataMerge);
+        // First shown beside or under the printed ticket, which shows its records.
+        data_merge_->keepClearOf([this] {
+            const QWidget* view = printed_->view();
+            return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+        });
     }
     if (!data_merge_->isVisible())
         printed_before_merge_ = printedViewChoice().printed;

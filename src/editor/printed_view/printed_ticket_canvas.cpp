@@ -288,6 +288,9 @@ void PrintedTicketCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 void PrintedTicketCanvas::keyPressEvent(QKeyEvent* event)
 {
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    // Without a selected field the keys are the scroll area's and the window's.
+    if (selected_ < 0)
+        return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Left:
         emit nudged(-step, 0);
@@ -303,12 +306,9 @@ void PrintedTicketCanvas::keyPressEvent(QKeyEvent* event)
         return event->accept();
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // With a field selected Enter goes to its text; otherwise it is the window's.
-        if (selected_ >= 0) {
-            emit activated();
-            return event->accept();
-        }
-        break;
+        // Enter goes to the selected field's text.
+        emit activated();
+        return event->accept();
     default:
         break;
     }
