@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -321,6 +322,12 @@ void DataMergeDialog::placeOnScreen()
 
 void DataMergeDialog::followByteOrderMark(const QString& path)
 {
+    // Only a regular file is looked into here: a pipe or a device could block the window,
+    // and is read beside it by the check.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::path(QFile::encodeName(path).toStdString()), error))
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return; // the check says why it cannot be read
