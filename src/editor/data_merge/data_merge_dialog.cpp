@@ -3,12 +3,14 @@
 #include "editor/common/dialogs.h"
 #include "editor/common/edited_layout.h"
 #include "editor/common/whole_file.h"
+#include "editor/data_merge/merge_dialog_place.h"
 #include "generator/generation_pass.h"
 #include "merge/record_selection.h"
 #include "printer/network_outcome_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +19,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -24,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -229,8 +234,18 @@ void DataMergeDialog::buildControls()
     form->addRow(QStringLiteral("Records:"), records_);
     form->addRow(QString(), allow_commands_);
     form->addRow(QString(), risk);
+    // The choices scroll, so that the dialog fits a small screen beside the printed ticket
+    // with its progress and buttons in sight.
+    auto* choices = new QWidget;
+    choices->setLayout(form);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("dataChoices"));
+    scroll->setWidget(choices);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(90);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(form);
+    all->addWidget(scroll, 1);
     all->addWidget(summary_);
     all->addWidget(progress_);
     all->addWidget(status_);
@@ -253,6 +268,7 @@ void DataMergeDialog::present()
         takeEditedLayout();
         recheck();
     }
+    placeOnScreen();
     show();
     raise();
     activateWindow();
@@ -289,8 +305,46 @@ bool DataMergeDialog::chooseFile()
     return true;
 }
 
+void DataMergeDialog::placeOnScreen()
+{
+    if (placed_ || !keep_clear_)
+        return;
+    const QScreen* on = parentWidget() ? parentWidget()->screen() : screen();
+    if (on == nullptr)
+        return;
+    placed_ = true;
+    // The frame's own size comes on top of the content's; an estimate before it is shown.
+    const QSize frame(16, 40);
+    const QRect place = mergeDialogPlace(on->availableGeometry(), keep_clear_(), size() + frame,
+                                         minimumSizeHint() + frame);
+    resize(place.size() - frame);
+    move(place.topLeft());
+}
+
+void DataMergeDialog::followByteOrderMark(const QString& path)
+{
+    // Only a regular file is looked into here: a pipe or a device could block the window,
+    // and is read beside it by the check.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::path(QFile::encodeName(path).toStdString()), error))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // the check says why it cannot be read
+    const QByteArray start = file.read(3);
+    const bool utf8 = start.startsWith("\xEF\xBB\xBF");
+    const bool utf16 = start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF");
+    if (!utf8 && !utf16)
+        return;
+    // The first choice reads UTF-8 and UTF-16 by their marks.
+    const QSignalBlocker blocker(encoding_);
+    encoding_->setCurrentIndex(0);
+}
+
 void DataMergeDialog::takeFile(const QString& path)
 {
+    followByteOrderMark(path);
     file_->setText(path);
     path_ = path;
     query_.clear();

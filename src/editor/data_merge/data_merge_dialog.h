@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,9 @@ public:
     std::shared_ptr<const DataMergeSource> checkedSource() const { return source_; }
     const model::TicketLayout& checkedLayout() const { return layout_; }
     merge::MergeOptions runOptions() const { return options(); }
+    // The part of the screen the dialog leaves in sight when it is first shown (the printed
+    // ticket); none: where the window system puts it.
+    void keepClearOf(std::function<QRect()> area) { keep_clear_ = std::move(area); }
 
 signals:
     // A check of the file ended, and what it found is shown.
@@ -131,6 +135,10 @@ private:
     void beginSending(const MergedJob& merged, bool stoppable);
     void refuse(const QString& message);
     void say(const QString& message);
+    void placeOnScreen();
+    // A byte-order mark at the start of the file says its encoding, whatever was chosen
+    // for the file before: the choice goes back to the one that reads the mark.
+    void followByteOrderMark(const QString& path);
 
     Dialogs& dialogs_;
     const EditedLayout& edited_;
@@ -171,6 +179,8 @@ private:
     QPushButton* print_ = nullptr;
     QPushButton* queue_ = nullptr;
     QPushButton* stop_ = nullptr;
+    std::function<QRect()> keep_clear_;
+    bool placed_ = false;
 };
 
 } // namespace ombrel::editor

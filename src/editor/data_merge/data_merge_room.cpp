@@ -5,6 +5,7 @@
 #include "editor/printed_view/printed_view_room.h"
 #include "editor/printing/printing_room.h"
 #include "merge/text_template.h"
+#include "printer/print_route.h"
 
 #include <stdexcept>
 
@@ -56,7 +57,13 @@ DataMergeRoom::DataMergeRoom(EditedLayout& edited, PrintingRoom& printing, Print
         whileSending([&](DataMergeDialog& dialog) { dialog.showProgress(sent, total); });
     });
     connect(&printing_, &PrintingRoom::routeFinished, this,
-            [this] { whileSending([](DataMergeDialog& dialog) { dialog.endSending(); }); });
+            [this](const printer::JobOutcome& outcome) {
+                whileSending([&](DataMergeDialog& dialog) {
+                    // The bar ends where the job ended: full when all of it went out.
+                    dialog.showProgress(outcome.bytes_sent, outcome.bytes_total);
+                    dialog.endSending();
+                });
+            });
     connect(&printing_, &PrintingRoom::queuedRunProgress, this,
             [this](qint64 handed, qint64 total) {
                 whileSending([&](DataMergeDialog& dialog) { dialog.showProgress(handed, total); });
@@ -94,6 +101,11 @@ void DataMergeRoom::open()
                 &DataMergeRoom::sendMergedJobToQueue);
         connect(dialog_, &DataMergeDialog::stopRequested, &printing_, &PrintingRoom::stopMergedRun);
         connect(dialog_, &QDialog::finished, this, &DataMergeRoom::endDataMerge);
+        // First shown beside or under the printed ticket, which shows its records.
+        dialog_->keepClearOf([this] {
+            const QWidget* view = printed_.view();
+            return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+        });
     }
     if (!dialog_->isVisible())
         printed_before_merge_ = printed_.choice().printed;

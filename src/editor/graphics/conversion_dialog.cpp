@@ -4,12 +4,33 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <cmath>
+#include <optional>
 
 namespace ombrel::editor {
+
+namespace {
+
+// The preview's room on the screen; the dots are shown whole within it.
+constexpr QSize kPreviewRoom(320, 200);
+
+// What was chosen last in this run, and for a picture of which size.
+struct LastChoice
+{
+    ConversionChoice choice;
+    QSize picture_size;
+};
+std::optional<LastChoice>& lastChoice()
+{
+    static std::optional<LastChoice> last;
+    return last;
+}
+
+} // namespace
 
 ConversionDialog::ConversionDialog(const ConversionOffer& offer, QWidget* parent)
     : QDialog(parent), offer_(offer)
@@ -67,6 +88,31 @@ ConversionDialog::ConversionDialog(const ConversionOffer& offer, QWidget* parent
     connect(height_, &QSpinBox::valueChanged, this, &ConversionDialog::showInches);
     showInches();
 
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setMinimumSize(kPreviewRoom);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFrameShape(QFrame::Box);
+    preview_->setToolTip(QStringLiteral("The dots the printer will print, at the ticket's "
+                                        "resolution (shown smaller when they do not fit)."));
+    form->addRow(preview_);
+
+    if (const std::optional<LastChoice>& last = lastChoice()) {
+        method_->setCurrentIndex(last->choice.method == ConversionChoice::Method::Dither ? 1 : 0);
+        threshold_->setValue(last->choice.threshold);
+        if (last->picture_size == offer.picture_size && !last->choice.size.isEmpty()) {
+            const QSignalBlocker quiet(width_);
+            width_->setValue(last->choice.size.width());
+            height_->setValue(last->choice.size.height());
+        }
+        showInches();
+    }
+    connect(method_, &QComboBox::currentIndexChanged, this, &ConversionDialog::showPreview);
+    connect(threshold_, &QSpinBox::valueChanged, this, &ConversionDialog::showPreview);
+    connect(width_, &QSpinBox::valueChanged, this, &ConversionDialog::showPreview);
+    connect(height_, &QSpinBox::valueChanged, this, &ConversionDialog::showPreview);
+    showPreview();
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -81,6 +127,26 @@ ConversionChoice ConversionDialog::choice() const
     choice.threshold = threshold_->value();
     choice.size = QSize(width_->value(), height_->value());
     return choice;
+}
+
+void ConversionDialog::accept()
+{
+    lastChoice() = LastChoice{choice(), offer_.picture_size};
+    QDialog::accept();
+}
+
+void ConversionDialog::showPreview()
+{
+    const QImage dots = oneBitPreview(offer_.picture, choice());
+    if (dots.isNull()) {
+        preview_->setText(QStringLiteral("No preview"));
+        return;
+    }
+    // Smaller dots only when they do not fit; never blurred.
+    QPixmap shown = QPixmap::fromImage(dots);
+    if (dots.width() > kPreviewRoom.width() || dots.height() > kPreviewRoom.height())
+        shown = shown.scaled(kPreviewRoom, Qt::KeepAspectRatio, Qt::FastTransformation);
+    preview_->setPixmap(shown);
 }
 
 void ConversionDialog::widthChanged(int width)

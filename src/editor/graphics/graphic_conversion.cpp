@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ombrel::editor {
 
@@ -165,7 +166,34 @@ files::OneBitPicture dithered(const QImage& grey)
     return bits;
 }
 
+// The picture's dots as an image: black where a bit is set.
+QImage dotsImage(const files::OneBitPicture& bits)
+{
+    QImage image(bits.width, bits.height, QImage::Format_Mono);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    const auto stride = static_cast<std::size_t>((bits.width + 7) / 8);
+    for (int y = 0; y < bits.height; ++y)
+        std::memcpy(image.scanLine(y), bits.rows.data() + stride * static_cast<std::size_t>(y),
+                    stride);
+    return image;
+}
+
 } // namespace
+
+QImage oneBitPreview(const QImage& picture, const ConversionChoice& choice)
+{
+    if (picture.isNull() || choice.size.isEmpty())
+        return {};
+    const QImage scaled =
+        picture.size() == choice.size
+            ? picture
+            : picture.scaled(choice.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage grey = greysOverWhite(scaled);
+    return dotsImage(choice.method == ConversionChoice::Method::Dither
+                         ? dithered(grey)
+                         : thresholded(grey, std::clamp(choice.threshold, 1, 255)));
+}
 
 GraphicConversion::GraphicConversion(QByteArray fileBytes, QString fileName, int dotsPerInch,
                                      QSize ticketDots)
@@ -237,6 +265,13 @@ std::optional<ConversionOffer> GraphicConversion::readOffer(WorkProgress& progre
     if (offer.proposed_size.width() > room.width() || offer.proposed_size.height() > room.height())
         offer.proposed_size = offer.proposed_size.scaled(room, Qt::KeepAspectRatio);
     offer.proposed_size = offer.proposed_size.expandedTo(QSize(1, 1));
+    if (offer.scalable) {
+        Reader svg(bytes_);
+        svg.reader.setScaledSize(offer.proposed_size);
+        offer.picture = svg.reader.read();
+    } else {
+        offer.picture = picture_;
+    }
     progress.percent = 100;
     return offer;
 }

@@ -35,7 +35,14 @@ struct ConversionOffer
     int dots_per_inch = 203;
     bool scalable = false; // drawn from lines (SVG): any size is as sharp
     int largest_side = 0;  // the largest side a conversion makes, in printer dots
+    // The picture as read (a raster one at most at the largest printable size, an SVG drawn
+    // at the proposed size), for the dialog's preview of the dots; may be null.
+    QImage picture;
 };
+
+// The dots a choice makes of a picture, black on white, one pixel a dot: what the
+// conversion writes into the BMP, for the dialog to show as the choices change.
+QImage oneBitPreview(const QImage& picture, const ConversionChoice& choice);
 
 // Turns a picture in any format Qt reads (PNG, JPEG, GIF, SVG, ...) into a 1-bit BMP the
 // printer prints. A raster picture is proposed at one dot a pixel; a scalable one at its

@@ -98,15 +98,15 @@ void ControlTips::gridHelp(const EditorWidgets& w, int i)
 {
     static const QString barcodes = fontNamesOfKind(model::FieldKind::Barcode);
     static const QString twoDCodes = fontNamesOfKind(model::FieldKind::TwoD);
-    const QString row = QStringLiteral("Row %1").arg(i);
+    const QString row = QStringLiteral("Row %1").arg(i + 1);
     const QString never = i == model::kFieldRowCount - 1
                               ? QStringLiteral(" This row is kept in the layout but never "
                                                "printed.")
                               : QString();
     help(w.row[i], row + QStringLiteral(": dots down from the ticket's top edge"));
-    new SliderValueTip(w.row[i], QStringLiteral("row %1, down").arg(i));
+    new SliderValueTip(w.row[i], QStringLiteral("row %1, down").arg(i + 1));
     help(w.column[i], row + QStringLiteral(": dots across from the ticket's left edge"));
-    new SliderValueTip(w.column[i], QStringLiteral("row %1, across").arg(i));
+    new SliderValueTip(w.column[i], QStringLiteral("row %1, across").arg(i + 1));
     help(w.font[i], row +
                         QStringLiteral(": what the row prints. Resident fonts F2, F3, F6, F9, "
                                        "F10, F11, F12, F13; scalable fonts RTF1 to RTF10; "

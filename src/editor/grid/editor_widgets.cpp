@@ -1,6 +1,7 @@
 #include "editor/grid/editor_widgets.h"
 
 #include "editor/command_pane/command_pane.h"
+#include "editor/grid/font_box.h"
 #include "generator/generation_pass.h"
 #include "model/font_table.h"
 #include "model/layout_schema.h"
@@ -143,10 +144,11 @@ template <typename Fits> void shrinkUntilFits(QWidget* widget, Fits fits)
 
 // An editable box offering `list`, which boxes may share: the grid rows' boxes share one
 // list each, made once.
-QComboBox* comboBox(QWidget* surface, const char* name, int left, int top, int width, int height,
-                    QAbstractItemModel* list, Look look = {})
+template <typename Box = QComboBox>
+Box* comboBox(QWidget* surface, const char* name, int left, int top, int width, int height,
+              QAbstractItemModel* list, Look look = {})
 {
-    auto* widget = place<QComboBox>(surface, name, left, top, width, height, look);
+    auto* widget = place<Box>(surface, name, left, top, width, height, look);
     widget->setModel(list);
     // Editable through a line edit of its own, as setEditable() would make it; that one
     // also builds the drop-down list at once, which the box builds anyway when it first
@@ -362,7 +364,8 @@ void createGridRow(QWidget* s, EditorWidgets& w, int i, const GridLists& lists)
     w.column[i] = positionSlider(s, indexed("column", i), 88, top.column, 66, 17);
     if (i >= 3 && i <= 10)
         w.column[i]->setFocusPolicy(Qt::ClickFocus); // left out of Tab travel
-    w.font[i] = comboBox(s, name("font").constData(), 162, top.font, 73, 20, lists.fonts);
+    // Its list says each font's kind and size in words.
+    w.font[i] = comboBox<FontBox>(s, name("font").constData(), 162, top.font, 73, 20, lists.fonts);
     w.height[i] = textField(s, name("height").constData(), 239, top.height, 27, 17,
                             initialText("height"), {false, 10}, Qt::AlignHCenter);
     const bool widthShifted = i >= 8 && i <= 10;

@@ -79,17 +79,20 @@ class LayoutHistory::Step : public QUndoCommand
 {
 public:
     Step(LayoutHistory& history, model::TicketLayout before, model::TicketLayout after,
-         Member member, const QString& name)
+         Member member, const QString& name, int gesture)
         : QUndoCommand(name), history_(history), before_(std::move(before)),
-          after_(std::move(after)), member_(member)
+          after_(std::move(after)), member_(member), gesture_(gesture)
     {}
 
-    int id() const override { return member_.valid() ? 1 : -1; }
+    int id() const override { return member_.valid() || gesture_ != 0 ? 1 : -1; }
 
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* next = static_cast<const Step*>(other);
-        if (!(next->member_ == member_))
+        // A gesture's records merge with one another only.
+        if (next->gesture_ != gesture_)
+            return false;
+        if (gesture_ == 0 && !(next->member_ == member_))
             return false;
         after_ = next->after_;
         // Typed and taken back again: the step changes nothing and goes.
@@ -111,6 +114,7 @@ private:
     model::TicketLayout before_;
     model::TicketLayout after_;
     Member member_;
+    int gesture_ = 0;
     bool pushed_ = false;
 };
 
@@ -138,13 +142,28 @@ void LayoutHistory::record(const model::TicketLayout& layout, const QString& nam
     if (now == current_)
         return;
     QString stepName = name.isEmpty() ? named : name;
+    if (gesture_ != 0 && name.isEmpty())
+        stepName = gesture_name_;
     Member member;
     if (stepName.isEmpty()) {
         member = changedMember(current_, now);
         stepName = member.valid() ? QStringLiteral("Edit") : QStringLiteral("Edits");
     }
     model::TicketLayout before = std::exchange(current_, now);
-    stack_.push(new Step(*this, std::move(before), std::move(now), member, stepName));
+    const int gesture = name.isEmpty() ? gesture_ : 0;
+    stack_.push(new Step(*this, std::move(before), std::move(now), member, stepName, gesture));
+}
+
+void LayoutHistory::beginGesture(const QString& name)
+{
+    gesture_ = ++last_gesture_;
+    gesture_name_ = name;
+}
+
+void LayoutHistory::endGesture()
+{
+    gesture_ = 0;
+    gesture_name_.clear();
 }
 
 void LayoutHistory::undo()

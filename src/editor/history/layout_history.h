@@ -32,6 +32,10 @@ public:
     void record(const model::TicketLayout& layout, const QString& name = {});
     // Gives the next recorded step this name, and keeps it from merging.
     void nameNextStep(const QString& name) { next_name_ = name; }
+    // Everything recorded from here to endGesture() is one step of this name (a drag on the
+    // ticket runs many passes, and is undone whole). Gestures do not nest.
+    void beginGesture(const QString& name);
+    void endGesture();
 
     bool canUndo() const { return stack_.canUndo(); }
     bool canRedo() const { return stack_.canRedo(); }
@@ -52,6 +56,10 @@ private:
     QUndoStack stack_;
     model::TicketLayout current_;
     QString next_name_;
+    // The gesture under way (0 for none) and its name; each gesture has a number of its own.
+    int gesture_ = 0;
+    int last_gesture_ = 0;
+    QString gesture_name_;
     bool started_ = false;
     bool showing_ = false;
 };

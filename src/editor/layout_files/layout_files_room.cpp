@@ -7,6 +7,7 @@
 #include "editor/common/edited_layout.h"
 #include "editor/common/whole_file.h"
 #include "editor/grid/editor_widgets.h"
+#include "editor/grid/graphic_buttons.h"
 #include "editor/grid/position_limits.h"
 #include "editor/grid/widget_layout_writer.h"
 #include "editor/history/ticket_undo.h"
@@ -224,6 +225,7 @@ bool LayoutFilesRoom::readLayoutFile(const QString& path)
         makeRoomForPositions(widgets_, restored);
         files::writeSavedMembers(restored, controls_);
         restoreNumbering(restored);
+        showGraphicButtonsByKind(widgets_, edited_.record());
     }
     // The controls cannot hold every value a file may have (a height of three digits, bytes
     // that are not text, a text longer than a field takes): whatever they hold otherwise is

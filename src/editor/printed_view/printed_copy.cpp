@@ -26,6 +26,34 @@ int rowAt(const std::vector<generator::FieldSpan>& spans, jobreader::Offset offs
     return -1;
 }
 
+// Each row's drawings on the ticket, in the order the rows come in the job.
+std::vector<FieldArea> fieldAreas(const model::TicketLayout& layout,
+                                  const std::vector<generator::FieldSpan>& spans,
+                                  const std::vector<simulator::DrawnArea>& areas,
+                                  const QRect& ticket)
+{
+    std::map<int, QRect> drawn;
+    for (const simulator::DrawnArea& area : areas) {
+        const int row = rowAt(spans, area.offset);
+        if (row >= 0)
+            drawn[row] = drawn[row].united(area.dots);
+    }
+    std::vector<FieldArea> fields;
+    for (const generator::FieldSpan& span : spans) {
+        const auto found = drawn.find(span.row);
+        if (found == drawn.end())
+            continue;
+        const QRect dots = found->second.intersected(ticket);
+        drawn.erase(found);
+        if (dots.isEmpty())
+            continue;
+        const model::FieldRow& field = layout.rows.at(static_cast<std::size_t>(span.row));
+        fields.push_back(
+            {span.row, dots, QString::fromStdString(field.font), field.row, field.column});
+    }
+    return fields;
+}
+
 QString noTicketNote(const simulator::PrinterSettings& settings)
 {
     return QStringLiteral("The printer prints tickets of %1 to %2 inches a side: this one is %3 "
@@ -108,6 +136,7 @@ PrintedCopy PrintedCopyMaker::make(const model::TicketLayout& layout, const mode
     }
 
     const QRect ticket = result.image.rect();
+    result.fields = fieldAreas(layout, spans, areas, ticket);
     for (auto& [row, rowTexts] : texts) {
         result.lines.append(rowTexts);
         if (result.image.isNull())

@@ -30,6 +30,17 @@ struct TicketMark
     QStringList texts; // what is wrong, one sentence each
 };
 
+// Where a row's drawings lie on the printed ticket, and where its position puts it: for
+// finding the row under the pointer and saying what it is.
+struct FieldArea
+{
+    int row = 0; // 0 to 17
+    QRect dots;
+    QString font;
+    int at_row = 0;    // the row's position in dots, down
+    int at_column = 0; // and across
+};
+
 // One copy of the job as the simulated printer prints it, with what prints wrong on it.
 struct PrintedCopy
 {
@@ -38,7 +49,8 @@ struct PrintedCopy
     std::int64_t copy = 0;   // counted from 0
     std::int64_t copies = 0; // tickets in the job
     std::vector<TicketMark> marks;
-    QStringList lines; // every finding and warning, "row 3: ..."; rows counted from 1
+    QStringList lines;             // every finding and warning, "row 3: ..."; rows counted from 1
+    std::vector<FieldArea> fields; // every row that drew on the ticket, in the job's order
 };
 
 // Prints one copy of a pass's job on the printer simulator, the same code ombrel-printer

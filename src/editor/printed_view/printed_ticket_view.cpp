@@ -1,6 +1,7 @@
 #include "editor/printed_view/printed_ticket_view.h"
 
 #include "editor/printed_view/printed_ticket_canvas.h"
+#include "model/slider_limits.h"
 
 #include <QBoxLayout>
 #include <QKeySequence>
@@ -44,6 +45,11 @@ QPushButton* selectorButton(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
+QString pointerText(QPoint dots)
+{
+    return QStringLiteral("row %1, column %2").arg(dots.y()).arg(dots.x());
+}
+
 QString copyOfText(std::int64_t number, std::int64_t copies)
 {
     return QStringLiteral("copy %1 of %2").arg(grouped(number), grouped(copies));
@@ -79,6 +85,13 @@ PrintedTicketView::PrintedTicketView(QWidget* parent) : QWidget(parent)
     zoom_label_->setObjectName("printed_zoom");
     zoom_label_->setMinimumWidth(zoom_label_->fontMetrics().horizontalAdvance("fit, 1600 %") + 8);
     zoom_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pointer_ = new QLabel(this);
+    pointer_->setObjectName("printed_pointer");
+    pointer_->setMinimumWidth(
+        pointer_->fontMetrics().horizontalAdvance(pointerText(QPoint(-9999, -9999))) + 8);
+    pointer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pointer_->setToolTip(QStringLiteral("The dot under the pointer: down from the ticket's top "
+                                        "edge, across from its left edge"));
 
     findings_list_ = new QListWidget(this);
     findings_list_->setObjectName("printed_findings");
@@ -92,6 +105,7 @@ PrintedTicketView::PrintedTicketView(QWidget* parent) : QWidget(parent)
                        static_cast<QWidget*>(last_), static_cast<QWidget*>(copy_of_)})
         selector->addWidget(w);
     selector->addStretch();
+    selector->addWidget(pointer_);
     selector->addWidget(zoom_label_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 0);
@@ -108,6 +122,9 @@ PrintedTicketView::PrintedTicketView(QWidget* parent) : QWidget(parent)
             [this] { showCopyNumber(static_cast<std::int64_t>(job_.ticketCount())); });
     connect(number_, &QSpinBox::valueChanged, this, [this](int n) { showCopyNumber(n); });
     connect(canvas_, &PrintedTicketCanvas::zoomStepped, this, &PrintedTicketView::zoomBy);
+    connect(canvas_, &PrintedTicketCanvas::pointerMoved, this, [this](std::optional<QPoint> dots) {
+        pointer_->setText(dots ? pointerText(*dots) : QString());
+    });
 
     // Shortcuts of the whole window, active while the view is shown.
     const auto shortcut = [this](const QKeySequence& keys, auto slot) {
@@ -156,6 +173,7 @@ void PrintedTicketView::render()
     printed_ = maker_.make(layout_, job_, copy_, findings_);
     copy_ = printed_.copy;
     stale_ = false;
+    canvas_->setDotsPerInch(model::dotDensity(layout_.dpi));
     canvas_->showCopy(&printed_);
     findings_list_->clear();
     findings_list_->addItems(printed_.lines);

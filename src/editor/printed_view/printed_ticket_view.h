@@ -25,6 +25,9 @@ struct PrintedViewChoice
 {
     bool printed = false;
     double zoom = 0;
+    bool snap = false; // a dragged field snaps to multiples of snap_dots
+    int snap_dots = 10;
+    bool ruler_millimetres = false; // the rulers' second scale: millimetres, else inches
 };
 
 // The "Printed ticket" view of the preview area: one copy of the last pass's job as the
@@ -58,6 +61,8 @@ public:
     double zoom() const;
 
     const PrintedCopy& printedCopy() const { return printed_; }
+    // The ticket's drawing, whose presses and keys move fields.
+    PrintedTicketCanvas* canvas() const { return canvas_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,10 +90,13 @@ private:
     QPushButton* last_ = nullptr;
     QLabel* copy_of_ = nullptr;
     QLabel* zoom_label_ = nullptr;
+    QLabel* pointer_ = nullptr;
     QListWidget* findings_list_ = nullptr;
 };
 
 // "copy 3 of 1,000"
 QString copyOfText(std::int64_t number, std::int64_t copies);
+// Where the pointer is on the ticket: "row 120, column 40".
+QString pointerText(QPoint dots);
 
 } // namespace ombrel::editor

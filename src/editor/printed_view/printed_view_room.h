@@ -12,8 +12,12 @@
 
 namespace ombrel::editor {
 
+class EditedLayout;
 struct EditorWidgets;
+class FieldPlacement;
+class LayoutHistory;
 class RowMarks;
+class RowSelection;
 class TicketSurface;
 
 // The "Printed ticket" view of the preview area and the grid's marks of rows that will
@@ -27,9 +31,15 @@ public:
     PrintedViewRoom(TicketSurface* surface, const EditorWidgets& widgets, QObject* parent);
     ~PrintedViewRoom() override;
 
-    // Which view shows, and the printed view's zoom.
+    // Which view shows, and the printed view's zoom, snapping and rulers.
     PrintedViewChoice choice() const;
     void setZoom(double zoom);
+    void setSnap(bool on, int dots);
+    void setRulerMillimetres(bool millimetres);
+
+    // Fields are picked and moved on the printed ticket from now on.
+    void placeFields(EditedLayout& edited, LayoutHistory& history, RowSelection& selection);
+    PrintedTicketView* view() const { return view_; }
     // The printed view takes the preview area, or gives it back to the design's preview.
     void setShown(bool shown);
     bool shown() const { return shown_; }
@@ -42,7 +52,12 @@ public:
 
 private:
     TicketSurface* surface_;
+    const EditorWidgets& widgets_;
     PrintedTicketView* view_;
+    FieldPlacement* placement_ = nullptr;
+    bool snap_ = false;
+    int snap_dots_ = 10;
+    bool ruler_millimetres_ = false;
     std::unique_ptr<RowMarks> marks_;
     bool shown_ = false;
 };

@@ -124,7 +124,7 @@ void PrintingRoom::createPrintRoutes()
     for (PrintRoute* route :
          {static_cast<PrintRoute*>(printer_), static_cast<PrintRoute*>(page_route_)}) {
         connect(route, &PrintRoute::progress, this, &PrintingRoom::routeProgress);
-        connect(route, &PrintRoute::finished, this, [this] { emit routeFinished(); });
+        connect(route, &PrintRoute::finished, this, &PrintingRoom::routeFinished);
     }
 }
 

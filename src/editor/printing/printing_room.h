@@ -100,7 +100,7 @@ signals:
     // The printer or the page route reports a job's progress, or its end (after the status
     // line said it).
     void routeProgress(qint64 bytes_sent, qint64 bytes_total);
-    void routeFinished();
+    void routeFinished(const printer::JobOutcome& outcome);
     // A merged run handed to a print queue: its progress, what is said of it, its end.
     void queuedRunProgress(qint64 bytes_handed, qint64 bytes_total);
     void queuedRunSaid(const QString& message);

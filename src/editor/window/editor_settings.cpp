@@ -17,6 +17,9 @@ constexpr const char* kPrintedViewShown = "printedView/shown";
 constexpr const char* kPrintedViewZoom = "printedView/zoom";
 constexpr const char* kSharedCounterUrl = "sharedSerial/url";
 constexpr const char* kSharedCounterName = "sharedSerial/name";
+constexpr const char* kPrintedViewSnap = "printedView/snap";
+constexpr const char* kPrintedViewSnapDots = "printedView/snapDots";
+constexpr const char* kPrintedViewRulerMillimetres = "printedView/rulerMillimetres";
 
 const char* folderKey(EditorSettings::Folder which)
 {
@@ -121,6 +124,12 @@ std::optional<EditorSettings::PrintedView> EditorSettings::printedView() const
     const double zoom = settings_->value(QString::fromLatin1(kPrintedViewZoom)).toDouble(&number);
     if (number && zoom >= 0)
         view.zoom = zoom;
+    view.snap = settings_->value(QString::fromLatin1(kPrintedViewSnap)).toBool();
+    const int snapDots = settings_->value(QString::fromLatin1(kPrintedViewSnapDots)).toInt(&number);
+    if (number && snapDots >= 1 && snapDots <= kLargestSnapDots)
+        view.snap_dots = snapDots;
+    view.ruler_millimetres =
+        settings_->value(QString::fromLatin1(kPrintedViewRulerMillimetres)).toBool();
     return view;
 }
 
@@ -128,6 +137,9 @@ void EditorSettings::setPrintedView(const PrintedView& view)
 {
     settings_->setValue(QString::fromLatin1(kPrintedViewShown), view.shown);
     settings_->setValue(QString::fromLatin1(kPrintedViewZoom), view.zoom);
+    settings_->setValue(QString::fromLatin1(kPrintedViewSnap), view.snap);
+    settings_->setValue(QString::fromLatin1(kPrintedViewSnapDots), view.snap_dots);
+    settings_->setValue(QString::fromLatin1(kPrintedViewRulerMillimetres), view.ruler_millimetres);
 }
 
 std::optional<SharedCounter> EditorSettings::sharedCounter() const

@@ -33,7 +33,13 @@ public:
     {
         bool shown = false;
         double zoom = 0; // 0 fits the ticket into the area
+        // Dragged fields snap to multiples of snap_dots; the rulers' second scale.
+        bool snap = false;
+        int snap_dots = 10;
+        bool ruler_millimetres = false;
     };
+    // The largest snap distance kept; a larger one in the file reads as the default.
+    static constexpr int kLargestSnapDots = 1000;
 
     // `file` empty: the application's settings; otherwise that file, for tests.
     explicit EditorSettings(const QString& file = {});

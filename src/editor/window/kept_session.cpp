@@ -26,7 +26,8 @@ QString KeptSession::startAddress(const QString& firstStart) const
 void KeptSession::restoreWindow(MainWindow& window) const
 {
     if (const std::optional<EditorSettings::PrintedView> view = settings_.printedView())
-        window.choosePrintedView({view->shown, view->zoom});
+        window.choosePrintedView(
+            {view->shown, view->zoom, view->snap, view->snap_dots, view->ruler_millimetres});
     if (const std::optional<QByteArray> geometry = settings_.windowGeometry();
         geometry && window.restoreGeometry(*geometry))
         return;
@@ -56,7 +57,8 @@ QString KeptSession::keep(const MainWindow& window, const QString& address)
 {
     settings_.setWindowGeometry(window.saveGeometry());
     const PrintedViewChoice view = window.printedViewChoice();
-    settings_.setPrintedView({view.printed, view.zoom});
+    settings_.setPrintedView(
+        {view.printed, view.zoom, view.snap, view.snap_dots, view.ruler_millimetres});
     if (!command_line_address_ || address != *command_line_address_)
         settings_.setPrinterAddress(address);
     return settings_.sync();

@@ -99,6 +99,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const EditorOptions& options, QWidget* 
     connect(printing_, &PrintingRoom::dataMergeWanted, merge_, &DataMergeRoom::open);
     connect(this, &MainWindow::statusChanged, merge_, &DataMergeRoom::showSaid);
     bindHistory();
+    createDesignTools();
 
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
@@ -180,6 +181,10 @@ PrintedViewChoice MainWindow::printedViewChoice() const
 void MainWindow::choosePrintedView(const PrintedViewChoice& choice)
 {
     printed_->setZoom(choice.zoom);
+    printed_->setSnap(choice.snap, choice.snap_dots);
+    printed_->setRulerMillimetres(choice.ruler_millimetres);
+    snap_item_->setChecked(choice.snap);
+    ruler_millimetres_item_->setChecked(choice.ruler_millimetres);
     printed_ticket_item_->setChecked(choice.printed);
 }
 

@@ -10,6 +10,7 @@
 #include "files/graphic_data.h"
 #include "generator/generation_pass.h"
 #include "model/print_job.h"
+#include "model/row_operations.h"
 #include "model/ticket_layout.h"
 #include "preview/text_layouts.h"
 
@@ -35,6 +36,8 @@ class NumberingAfterJobs;
 class NumberingRoom;
 class PrintedViewRoom;
 class PrintingRoom;
+class RowCommands;
+class RowSelection;
 class TicketUndo;
 struct PrintedViewChoice;
 class TicketSurface;
@@ -105,6 +108,7 @@ protected:
 private:
     // The menus and what their items do (window_actions.cpp).
     static std::span<const WindowActionRow> actionTable();
+    template <model::RowOperation operation> static void runOnSelectedRow(MainWindow&, bool);
     void connectWindowActions();
 
     // Generation pass (main_window.cpp).
@@ -133,6 +137,11 @@ private:
 
     // The printed view takes the preview area, or gives it back (main_window.cpp).
     void showPrintedTicket(bool shown);
+
+    // Design on the ticket: the selected row, its operations, the snapping and the rulers
+    // (design_actions.cpp).
+    void createDesignTools();
+    void chooseSnapDistance();
 
     // Undo and redo of the whole ticket (undo_binding.cpp).
     void bindHistory();
@@ -168,6 +177,11 @@ private:
     QAction* open_recent_item_ = nullptr;
     QAction* send_to_queue_item_ = nullptr;
     QAction* printed_ticket_item_ = nullptr;
+    QAction* snap_item_ = nullptr;
+    QAction* ruler_millimetres_item_ = nullptr;
+    // The row worked on, and what can be done to it.
+    RowSelection* selection_ = nullptr;
+    RowCommands* row_commands_ = nullptr;
     WidgetLayoutWriter writer_;
     TicketUndo* undo_ = nullptr;
     // The controls' bindings to the layout and the editing handlers.

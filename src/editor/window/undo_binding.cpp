@@ -4,6 +4,7 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/grid/graphic_buttons.h"
 #include "editor/grid/position_limits.h"
 #include "editor/history/ticket_undo.h"
 #include "editor/layout_files/layout_files_room.h"
@@ -51,12 +52,10 @@ void MainWindow::showLayoutStep(const model::TicketLayout& step)
         const Hold::Scope restoring = restoring_.scope();
         makeRoomForPositions(widgets_, step);
         files::writeSavedMembers(step, writer_);
-        for (int i = 0; i < model::kFieldRowCount; ++i) {
-            const model::FieldRow& row = step.rows[i];
-            widgets_.inc[i]->setText(QString::fromStdString(row.inc));
-            widgets_.get_file[i]->setVisible(row.get_file);
-            layout_.rows[i].get_file = row.get_file;
-        }
+        for (int i = 0; i < model::kFieldRowCount; ++i)
+            widgets_.inc[i]->setText(QString::fromStdString(step.rows[i].inc));
+        // A graphic row can always be given a picture: its button follows its kind.
+        showGraphicButtonsByKind(widgets_, layout_);
         widgets_.copies->setText(QString::fromStdString(step.copies));
         widgets_.usb->setChecked(step.usb);
         layout_.serial = step.serial;

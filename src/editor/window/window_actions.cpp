@@ -4,11 +4,13 @@
 
 #include "editor/window/main_window.h"
 
+#include "editor/grid/row_commands.h"
 #include "editor/history/ticket_undo.h"
 #include "editor/numbering/numbering_room.h"
+#include "editor/printed_view/printed_view_room.h"
 
-#include "editor/history/text_edit_commands.h"
 #include "editor/data_merge/data_merge_room.h"
+#include "editor/history/text_edit_commands.h"
 #include "editor/layout_files/layout_files_room.h"
 #include "editor/printing/printing_room.h"
 #include "editor/window/menu_bar.h"
@@ -44,6 +46,12 @@ template <TextEditCommand command> void editFocusedText(MainWindow&, bool)
 }
 
 } // namespace
+
+// The Edit menu's row items act on the row selected in the grid or on the ticket.
+template <model::RowOperation operation> void MainWindow::runOnSelectedRow(MainWindow& window, bool)
+{
+    window.row_commands_->run(operation);
+}
 
 std::span<const WindowActionRow> MainWindow::actionTable()
 {
@@ -158,6 +166,31 @@ std::span<const WindowActionRow> MainWindow::actionTable()
          .text = "Select &All",
          .shortcut = "Ctrl+A",
          .slot = editFocusedText<TextEditCommand::SelectAll>},
+        // The selected row of the grid (RowCommands), each one step of the history.
+        {.kind = Kind::Separator, .menu = "EditMenu", .object_name = "EditRowSeparator"},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditDuplicateRow",
+         .text = "D&uplicate row",
+         .shortcut = "Ctrl+D",
+         .slot = runOnSelectedRow<model::RowOperation::Duplicate>},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditMoveRowUp",
+         .text = "Move row u&p",
+         .shortcut = "Ctrl+Shift+Up",
+         .slot = runOnSelectedRow<model::RowOperation::MoveUp>},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditMoveRowDown",
+         .text = "Move row do&wn",
+         .shortcut = "Ctrl+Shift+Down",
+         .slot = runOnSelectedRow<model::RowOperation::MoveDown>},
+        {.kind = Kind::Item,
+         .menu = "EditMenu",
+         .object_name = "EditClearRow",
+         .text = "Clear ro&w",
+         .slot = runOnSelectedRow<model::RowOperation::Clear>},
         {.kind = Kind::Separator, .menu = "EditMenu", .object_name = "EditNumberingSeparator"},
         // The serial's next number and step, and the shared counter (numbering/).
         {.kind = Kind::Item,
@@ -175,6 +208,28 @@ std::span<const WindowActionRow> MainWindow::actionTable()
          .shortcut = "Ctrl+Shift+O",
          .slot = [](MainWindow& window, bool checked) { window.showPrintedTicket(checked); },
          .kept = &MainWindow::printed_ticket_item_},
+        // Fields dragged on the printed ticket snap to a grid of so many dots.
+        {.kind = Kind::CheckableItem,
+         .menu = "ViewMenu",
+         .object_name = "ViewSnapToGrid",
+         .text = "Snap to grid",
+         .slot =
+             [](MainWindow& window, bool checked) {
+                 window.printed_->setSnap(checked, window.printed_->choice().snap_dots);
+             },
+         .kept = &MainWindow::snap_item_},
+        {.kind = Kind::Item,
+         .menu = "ViewMenu",
+         .object_name = "ViewSnapDistance",
+         .text = "Snap distance\u2026",
+         .slot = [](MainWindow& window, bool) { window.chooseSnapDistance(); }},
+        {.kind = Kind::CheckableItem,
+         .menu = "ViewMenu",
+         .object_name = "ViewRulerMillimetres",
+         .text = "Rulers in millimetres",
+         .slot = [](MainWindow& window,
+                    bool checked) { window.printed_->setRulerMillimetres(checked); },
+         .kept = &MainWindow::ruler_millimetres_item_},
     };
     // A menu comes before what goes in it.
     static_assert([] {

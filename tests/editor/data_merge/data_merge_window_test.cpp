@@ -5,6 +5,7 @@
 
 #include "editor/common/dialogs.h"
 #include "editor/data_merge/data_merge_dialog.h"
+#include "editor/data_merge/merge_dialog_place.h"
 #include "editor/window/main_window.h"
 #include "files/layout_file.h"
 #include "loopback_printer.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -346,6 +348,72 @@ TEST_F(DataMergeWindowTest, APrinterThatRefusesOrHangsUpIsReported)
         << status().toStdString();
     EXPECT_TRUE(status().contains("of 300 tickets")) << status().toStdString();
     EXPECT_TRUE(statuses.contains(status())) << "the window's status line says it too";
+}
+
+} // namespace
+} // namespace ombrel::editor::test
+
+namespace ombrel::editor::test {
+namespace {
+
+// The progress bar ends full once the printer took the whole job, beside the outcome.
+TEST_F(DataMergeWindowTest, TheProgressReachesTheEndWithTheOutcome)
+{
+    open(guestLayout(), "name\nAda\nBrian\n");
+    print();
+    ASSERT_NO_FATAL_FAILURE(waitForTheWholeJob());
+    EXPECT_EQ(find<QProgressBar>("dataProgress")->value(),
+              find<QProgressBar>("dataProgress")->maximum());
+}
+
+// A file that begins with a byte-order mark is read by the mark, even after another file was
+// read as Windows-1252: its first column is "name", not the mark's bytes and "name".
+TEST_F(DataMergeWindowTest, AByteOrderMarkDecidesTheEncodingOfTheFileItStarts)
+{
+    open(guestLayout(), "name\nAda\n", std::nullopt);
+    auto* encoding = find<QComboBox>("dataEncoding");
+    encoding->setCurrentText("Windows-1252");
+    ASSERT_NO_FATAL_FAILURE(waitForTheCheck());
+    ASSERT_TRUE(write("marked.csv", "\xEF\xBB\xBFname,seat\nZo\xC3\xAB,1\nBen,2\n"));
+    dialogs.data_file = dir.filePath("marked.csv");
+    ASSERT_TRUE(merge->chooseFile());
+    ASSERT_NO_FATAL_FAILURE(waitForTheCheck());
+    EXPECT_EQ(encoding->currentIndex(), 0);
+    auto* table = find<QTableWidget>("dataColumns");
+    ASSERT_GE(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), "${name}");
+    EXPECT_EQ(table->item(0, 1)->text(), "name");
+    EXPECT_EQ(merge->lastCheck().records, 2);
+}
+
+// On a 1366 by 768 screen the dialog goes beside or under the printed ticket, at least at its
+// smallest size, so the records it shows stay in sight.
+TEST_F(DataMergeWindowTest, TheDialogFitsA1366By768ScreenBesideThePrintedTicket)
+{
+    open(guestLayout(), "name\nAda\n", std::nullopt);
+    const QWidget* view = find<QWidget>("printed_ticket");
+    ASSERT_TRUE(view->isVisible()) << "the records show in the printed view";
+    const QRect screen(0, 0, 1366, 768);
+    // The window at the screen's top left under a title bar, as a small screen puts it.
+    const QRect ticket(view->mapTo(window.get(), QPoint(0, 0)) + QPoint(0, 30), view->size());
+    const QSize frame(16, 40);
+    const QRect place =
+        mergeDialogPlace(screen, ticket, QSize(620, 720) + frame, merge->minimumSizeHint() + frame);
+    EXPECT_TRUE(screen.contains(place));
+    EXPECT_FALSE(place.intersects(ticket));
+    EXPECT_GE(place.height(), merge->minimumSizeHint().height() + frame.height());
+    EXPECT_GE(place.width(), merge->minimumSizeHint().width() + frame.width());
+
+    const struct
+    {
+        QRect clear;
+        QRect expected;
+    } cases[] = {
+        {{0, 0, 1110, 500}, {0, 500, 636, 268}}, // under it: the widest side
+        {{0, 0, 600, 768}, {600, 0, 636, 760}},  // beside it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mergeDialogPlace(screen, c.clear, {636, 760}, {300, 200}), c.expected);
 }
 
 } // namespace

@@ -77,9 +77,9 @@ TEST_F(EditorWindowTest, SlidersShowTheirPositionWhileMoved)
         bool dragged; // else moved with the keyboard
         const char* shown;
     } cases[] = {
-        {"row3", 120, true, "row 3, down: 120 dots (0 to 659)"},
-        {"column7", 400, true, "row 7, across: 400 dots (0 to 1187)"},
-        {"row0", 11, false, "row 0, down: 11 dots (0 to 659)"},
+        {"row3", 120, true, "row 4, down: 120 dots (0 to 659)"},
+        {"column7", 400, true, "row 8, across: 400 dots (0 to 1187)"},
+        {"row0", 11, false, "row 1, down: 11 dots (0 to 659)"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];

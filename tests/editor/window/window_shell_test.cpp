@@ -106,6 +106,12 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
                              {"EditClear", "&Delete", ""},
                              {"UntitledMenu0", "", ""},
                              {"EditSelectAll", "Select &All", "Ctrl+A"},
+                             // The selected row's operations, after the text's.
+                             {"EditRowSeparator", "", ""},
+                             {"EditDuplicateRow", "D&uplicate row", "Ctrl+D"},
+                             {"EditMoveRowUp", "Move row u&p", "Ctrl+Shift+Up"},
+                             {"EditMoveRowDown", "Move row do&wn", "Ctrl+Shift+Down"},
+                             {"EditClearRow", "Clear ro&w", ""},
                              {"EditNumberingSeparator", "", ""},
                              {"EditNumbering", "&Numbering\u2026", ""}};
     auto expectItems = [](QMenu* menu, const auto& items) {
@@ -121,7 +127,10 @@ TEST_F(EditorWindowTest, MenuBarHoldsTheFileAndEditMenus)
     };
     expectItems(find<QMenu>("FileMenu"), file);
     expectItems(find<QMenu>("EditMenu"), edit);
-    const MenuItem view[] = {{"ViewPrintedTicket", "Printed ticket", "Ctrl+Shift+O"}};
+    const MenuItem view[] = {{"ViewPrintedTicket", "Printed ticket", "Ctrl+Shift+O"},
+                             {"ViewSnapToGrid", "Snap to grid", ""},
+                             {"ViewSnapDistance", "Snap distance\u2026", ""},
+                             {"ViewRulerMillimetres", "Rulers in millimetres", ""}};
     expectItems(find<QMenu>("ViewMenu"), view);
     EXPECT_TRUE(find<QAction>("ViewPrintedTicket")->isCheckable());
     EXPECT_FALSE(find<QAction>("ViewPrintedTicket")->isChecked()) << "the design's preview first";
