@@ -1,5 +1,5 @@
-// ombrel-cli: Ombrel's layouts from the command line, without a display. One program with
-// sub-commands; each answers --help.
+// ombrel-cli-commands: the sub-commands of ombrel-cli that need Qt's core library (job in
+// full, lint, the overview and its help). ombrel-cli runs it in its place for them.
 
 #include "command_line.h"
 #include "command_table.h"
