@@ -5,12 +5,19 @@
 // against the row it lands in (texts, a code128 and a QR row); peak_rss_kb is the program's
 // peak memory, which stays the same whatever N, as each record's job is written before the
 // next is made and the check of the whole file holds one record at a time too.
+// JobNumberedAgainstRepeated/50000: "ombrel-cli job" of a numbered layout at 50,000 copies
+// and of the same layout repeated, in turn; ratio, numbered over repeated (target 1.3).
+// JobAgainstZint: "ombrel-cli job" of the demonstration ticket and Debian's zint writing one
+// code 128 PNG, in turn; ratio, ombrel-cli over zint (target 1.5).
+// Run pinned on a shared machine: taskset -c 0 build/bench/cli_bench
 #include "files/layout_file.h"
 #include "model/demonstration_ticket.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +110,116 @@ void MergeToFile(benchmark::State& state)
     state.counters["output_kb"] = static_cast<double>(fs::file_size(output) / 1024);
 }
 BENCHMARK(MergeToFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Two whole runs in turn, so that neither always meets a cache the other warmed: the
+// seconds of each, or a negative time when a run failed.
+struct Pair
+{
+    double first = -1;
+    double second = -1;
+};
+Pair runInTurn(const std::vector<std::string>& first, const std::vector<std::string>& second,
+               bool secondFirst)
+{
+    Pair pair;
+    if (secondFirst)
+        pair.second = bench::runProgram(second, scratch() / "second.out").seconds;
+    const bench::ProgramRun a = bench::runProgram(first, scratch() / "first.out");
+    pair.first = a.ok ? a.seconds : -1;
+    if (!secondFirst)
+        pair.second = bench::runProgram(second, scratch() / "second.out").seconds;
+    return pair;
+}
+
+// Medians of both programs' runs and their ratio, the first's over the second's.
+void reportPair(benchmark::State& state, const std::vector<double>& first,
+                const std::vector<double>& second, const char* firstName, const char* secondName)
+{
+    state.counters[std::string(firstName) + "_ms"] = median(first) * 1e3;
+    state.counters[std::string(secondName) + "_ms"] = median(second) * 1e3;
+    state.counters["ratio"] = median(first) / median(second);
+}
+
+// "ombrel-cli job" of a numbered layout at 50,000 copies (a "~" counter, an increment, the
+// ${serial} in a text and in a code 128) against the same layout without its numbers, in
+// turn: target ratio 1.3 at most.
+void JobNumberedAgainstRepeated(benchmark::State& state)
+{
+    model::TicketLayout repeated = model::demonstrationTicketLayout();
+    model::TicketLayout numbered = repeated;
+    numbered.rows[2].msg = "No. 100~";
+    numbered.rows[5].msg = "500";
+    numbered.rows[5].inc = "5";
+    numbered.rows[1].msg = "Serial ${serial:6}";
+    numbered.rows[3].font = "code128";
+    numbered.rows[3].msg = "S${serial}";
+    repeated.rows[3].font = "code128";
+    repeated.rows[3].msg = "S1000";
+    const fs::path numberedPath = scratch() / "numbered.layout";
+    const fs::path repeatedPath = scratch() / "repeated.layout";
+    bench::writeScratchFile(numberedPath, files::fileFromLayout(numbered));
+    bench::writeScratchFile(repeatedPath, files::fileFromLayout(repeated));
+    const std::string copies = std::to_string(state.range(0));
+    const std::vector<std::string> numberedRun{OMBREL_CLI, "job", "--copies", copies,
+                                               numberedPath.string()};
+    const std::vector<std::string> repeatedRun{OMBREL_CLI, "job", "--copies", copies,
+                                               repeatedPath.string()};
+    std::vector<double> numberedTimes;
+    std::vector<double> repeatedTimes;
+    for (auto _ : state) {
+        const Pair pair = runInTurn(numberedRun, repeatedRun, numberedTimes.size() % 2 == 1);
+        if (pair.first < 0 || pair.second < 0) {
+            state.SkipWithError("ombrel-cli job failed");
+            return;
+        }
+        numberedTimes.push_back(pair.first);
+        repeatedTimes.push_back(pair.second);
+        state.SetIterationTime(pair.first);
+    }
+    reportPair(state, numberedTimes, repeatedTimes, "numbered", "repeated");
+}
+BENCHMARK(JobNumberedAgainstRepeated)
+    ->Arg(50000)
+    ->Iterations(21)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// "ombrel-cli job" of the demonstration ticket against Debian's zint program writing one
+// code 128 as a PNG file, in turn: target ratio 1.5 at most. Skipped without zint.
+void JobAgainstZint(benchmark::State& state)
+{
+    const std::string zint = "/usr/bin/zint";
+    if (!fs::exists(zint)) {
+        state.SkipWithError("no /usr/bin/zint (Debian's package zint) to compare with");
+        return;
+    }
+    const fs::path layout = scratch() / "plain.layout";
+    bench::writeScratchFile(layout, files::fileFromLayout(model::demonstrationTicketLayout()));
+    const std::vector<std::string> job{OMBREL_CLI, "job", layout.string(), "-o",
+                                       (scratch() / "job.prn").string()};
+    const std::vector<std::string> code{
+        zint, "-b", "20", "-d", "S1000", "-o", (scratch() / "code.png").string()};
+    std::vector<double> jobTimes;
+    std::vector<double> zintTimes;
+    for (auto _ : state) {
+        const Pair pair = runInTurn(job, code, jobTimes.size() % 2 == 1);
+        if (pair.first < 0 || pair.second < 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        jobTimes.push_back(pair.first);
+        zintTimes.push_back(pair.second);
+        state.SetIterationTime(pair.first);
+    }
+    reportPair(state, jobTimes, zintTimes, "job", "zint");
+}
+BENCHMARK(JobAgainstZint)->Iterations(201)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

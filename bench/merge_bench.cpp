@@ -7,7 +7,9 @@
 //
 // MergeAgainstScript/N: the two programs started in turn, each iteration one run of each;
 // the iteration time is ombrel-cli's. Counters: the medians of both, in milliseconds, and
-// ratio, ombrel-cli's median over the script's.
+// ratio, ombrel-cli's median over the script's (target: 0.5 at most, at 100,000 and
+// 1,000,000 records, the outputs on a memory file system: TMPDIR=/dev/shm puts the tables
+// and the outputs there; without it they go to the temporary folder's disk).
 // MergeMemory: ombrel-cli's peak memory (the kernel's maximum resident set) for 10,000 and
 // 100,000 records, and growth_kb, what the ten times longer table adds, which stays near 0
 // as the program holds one record at a time.
@@ -156,6 +158,7 @@ void MergeAgainstScript(benchmark::State& state)
 }
 BENCHMARK(MergeAgainstScript)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(11)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

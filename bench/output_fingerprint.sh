@@ -8,14 +8,17 @@
 # Run it on the build before and after a refactoring or a speed change; the two files must
 # be the same. It covers, for the demonstration ticket and the layouts in bench/fingerprint/
 # (counters, BMP and PCX graphics, every symbology at several rotations at 300 dots an
-# inch), each at 1, 2 and 1,000 copies:
+# inch, and numbered layouts: a counter, an increment and ${serial} in a text and a code 128),
+# each at 1, 2 and 1,000 copies, the numbered layouts also at 50,000:
 #   job, job-file      the print job's bytes on standard output and written with -o
 #   command-text       job --command-text
 #   preview            the preview's pixels, on white and with --transparent
 #   render-*           ombrel-cli render: every ticket's pixels, its standard output and error
 #   printer-*          ombrel-printer --render of the job: every ticket's pixels, its output
 # and a data merge (bench/fingerprint/merge.layout and merge.csv) with --copies 2 and with
-# a quantity column, through job, preview, render and ombrel-printer.
+# a quantity column, through job, preview, render and ombrel-printer. At 50,000 copies only
+# the job, the command text and the previews count: 50,000 tickets drawn twice and read back
+# pixel by pixel would take many minutes, and the 1,000 numbered tickets draw the same rows.
 #
 # Images count by their pixels (bench/png_pixels.py), not their PNG bytes, so that a change
 # of compression leaves the fingerprint alone. A set of tickets counts as the list of its
@@ -139,6 +142,33 @@ fingerprint() {
     rm -rf "$work/run"
 }
 
+# NAME LAYOUT COPY_OPTIONS...: the job, the command text and the previews of one run, for
+# runs too long to draw every ticket.
+fingerprint_job() {
+    local name=$1 layout=$2
+    shift 2
+    local options=("$@")
+    rm -rf "$work/run"
+    mkdir "$work/run"
+    cd "$work/run"
+
+    run job.bin job.err "$cli" job "${options[@]}" "$layout"
+    say_file "$name/job" job.bin
+    run job.out job-file.err "$cli" job "${options[@]}" -o job-file.bin "$layout"
+    say_file "$name/job-file" job-file.bin
+    run text.txt text.err "$cli" job --command-text "${options[@]}" "$layout"
+    say_file "$name/command-text" text.txt
+    mkdir preview transparent
+    run preview.out preview.err "$cli" preview "${options[@]}" -o preview/preview.png "$layout"
+    say_images "$name/preview" preview
+    run transparent.out transparent.err \
+        "$cli" preview --transparent "${options[@]}" -o transparent/preview.png "$layout"
+    say_images "$name/preview-transparent" transparent
+
+    cd "$work"
+    rm -rf "$work/run"
+}
+
 # Name, layout, and the simulated printer's ticket settings matching the layout's.
 layouts=(
     "demonstration|$source_dir/tests/files/data/demonstration_ticket.layout|--dpi 200 --width 3.25 --length 6.0"
@@ -152,6 +182,18 @@ for entry in "${layouts[@]}"; do
     for copies in 1 2 1000; do
         fingerprint "$name/copies-$copies" "$layout" "$printer_options" --copies "$copies"
     done
+done
+
+numbered_layouts=(
+    "series|$data/series.layout|--dpi 200 --width 3.25 --length 6.0"
+    "increment|$data/increment.layout|--dpi 200 --width 3.25 --length 6.0"
+)
+for entry in "${numbered_layouts[@]}"; do
+    IFS='|' read -r name layout printer_options <<<"$entry"
+    for copies in 1 2 1000; do
+        fingerprint "$name/copies-$copies" "$layout" "$printer_options" --copies "$copies"
+    done
+    fingerprint_job "$name/copies-50000" "$layout" --copies 50000
 done
 
 merge_printer="--dpi 200 --width 3.25 --length 6.0"

@@ -4,7 +4,9 @@
 // ticket, with throughput and the process's peak resident memory, and 10,000 copies of the
 // demonstration ticket printed to files as `ombrel-printer --render JOB --out DIR` prints them
 // (tickets a second, whether the 2,000 a second target is met, and the size of a ticket's PNG),
-// also with numbered rows that change from ticket to ticket.
+// also with numbered rows that change from ticket to ticket, and numbered tickets (a counter,
+// a ${serial} in a text and in a code 128) against repeated ones in turn, with the target of
+// 5,000 numbered tickets a second.
 //
 //     taskset -c 0 build/bench/printer_simulator_bench
 //
@@ -34,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -196,6 +199,88 @@ void BM_RenderNumberedTicketsToFiles(benchmark::State& state)
     renderToFiles(state, generator::runGenerationPass(layout, {}).print_info.flatten(), 0);
 }
 BENCHMARK(BM_RenderNumberedTicketsToFiles)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A box office's numbered tickets against the same ticket repeated, in turn in one run:
+// the demonstration ticket with a "~" counter in a text, and the ${serial} in a text and in
+// a code 128, 10,000 copies each way, drawn and written as `ombrel-printer --render` does.
+// Counters: numbered_per_s and repeated_per_s (tickets a second on the clock, medians of
+// the rounds), numbered_vs_repeated (their ratio) and target_met, 1 when the numbered
+// tickets reach 5,000 a second.
+double ticketsPerSecond(const std::string& job, int tickets)
+{
+    const QString base = qEnvironmentVariable("OMBREL_BENCH_DIR");
+    QTemporaryDir dir(base.isEmpty() ? QDir::tempPath() + QStringLiteral("/printer-bench-XXXXXX")
+                                     : base + QStringLiteral("/printer-bench-XXXXXX"));
+    simulator::TicketFiles files{QDir(dir.path()), simulator::TicketFiles::Sync::Together};
+    QString error;
+    if (!dir.isValid() || !files.prepare(error))
+        return 0;
+    int written = 0;
+    const auto start = std::chrono::steady_clock::now();
+    simulator::TicketPrinter printer(simulator::PrinterSettings{},
+                                     [&](simulator::RenderedTicket&& ticket) {
+                                         if (files.write(ticket, error))
+                                             ++written;
+                                     });
+    printer.feed(job);
+    printer.finish();
+    if (!files.sync(error) || written != tickets)
+        return 0;
+    return tickets /
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_NumberedAgainstRepeatedTickets(benchmark::State& state)
+{
+    model::TicketLayout repeated = model::demonstrationTicketLayout();
+    repeated.copies = std::to_string(kCopies);
+    model::TicketLayout numbered = repeated;
+    numbered.serial.next = 250000;
+    numbered.rows[12].font = "code128";
+    numbered.rows[12].msg = "S${serial}";
+    numbered.rows[12].row = 560;
+    numbered.rows[12].column = 700;
+    numbered.rows[12].height = "8";
+    numbered.rows[12].width = "2";
+    numbered.rows[13].font = "F3";
+    numbered.rows[13].msg = "Serial ${serial:6}";
+    numbered.rows[13].row = 500;
+    numbered.rows[13].column = 700;
+    numbered.rows[11].font = "F2";
+    numbered.rows[11].msg = "100~";
+    numbered.rows[11].row = 460;
+    numbered.rows[11].column = 700;
+    const std::string repeatedJob = generator::runGenerationPass(repeated).print_info.flatten();
+    const std::string numberedJob = generator::runGenerationPass(numbered).print_info.flatten();
+    std::vector<double> numberedRates;
+    std::vector<double> repeatedRates;
+    for (auto _ : state) {
+        const bool repeatedFirst = numberedRates.size() % 2 == 1;
+        double repeatedRate = repeatedFirst ? ticketsPerSecond(repeatedJob, kCopies) : 0;
+        const double numberedRate = ticketsPerSecond(numberedJob, kCopies);
+        if (!repeatedFirst)
+            repeatedRate = ticketsPerSecond(repeatedJob, kCopies);
+        if (numberedRate <= 0 || repeatedRate <= 0) {
+            state.SkipWithError("a ticket could not be written");
+            return;
+        }
+        numberedRates.push_back(numberedRate);
+        repeatedRates.push_back(repeatedRate);
+        state.SetIterationTime(kCopies / numberedRate);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["numbered_per_s"] = median(numberedRates);
+    state.counters["repeated_per_s"] = median(repeatedRates);
+    state.counters["numbered_vs_repeated"] = median(numberedRates) / median(repeatedRates);
+    state.counters["target_met"] = median(numberedRates) >= 5000 ? 1 : 0;
+}
+BENCHMARK(BM_NumberedAgainstRepeatedTickets)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 // The demonstration ticket with a numbered code 128 and a PCX graphic, 10,000 copies: a
 // job of some 20 MB, sent from another thread as a printer's sender would.
 std::string largeJob()

@@ -1,74 +1,36 @@
 // ombrel-cli: Ombrel's layouts from the command line, without a display. One program with
 // sub-commands; each answers --help.
+//
+// This front loads no Qt library: it makes the common jobs itself and hands every other
+// command line, unchanged, to the part of the program that runs it (see part_program.h).
 
-#include "command_line.h"
-#include "command_table.h"
-#include "commands.h"
 #include "exit_code.h"
-#include "toolkit_program.h"
+#include "part_program.h"
+#include "quick_job.h"
+
+#include "files/interrupt_cleanup.h"
+#include "model/memory_reuse.h"
 
 #include "ombrel_version.h"
 
-#include <QString>
-#include <QStringList>
-
-namespace {
-
-using namespace ombrel::cli;
-
-QString overview()
-{
-    return QStringLiteral(
-               "Usage: ombrel-cli COMMAND [options] LAYOUT\n\n"
-               "Ombrel's ticket layouts from the command line, without a display: the same "
-               "bytes and\npreview as the editor window for a layout file the window saved.\n\n"
-               "%1\n"
-               "job, send, preview and render print the layout once for every record of a CSV "
-               "file\nwith --data. Every command answers --help: ombrel-cli job --help.\n\n%2")
-        .arg(commandSummaries(), QString::fromUtf8(kExitCodeHelp));
-}
-
-int runCommand(const CommandRow& row, const QStringList& arguments)
-{
-    switch (row.command) {
-    case Command::Job:
-        return runJobCommand(arguments);
-    case Command::Lint:
-        return runLintCommand(arguments);
-    case Command::Send:
-    case Command::Preview:
-    case Command::Render:
-        return runInToolkitProgram(QString::fromLatin1(row.name), arguments);
-    }
-    return kBadInput;
-}
-
-int dispatch(const QStringList& arguments)
-{
-    if (arguments.isEmpty()) {
-        printError(overview());
-        return kBadInput;
-    }
-    const QString command = arguments.front();
-    const QStringList rest = arguments.mid(1);
-    if (const CommandRow* row = findCommand(command))
-        return runCommand(*row, rest);
-    if (command == "-h" || command == "--help" || command == "help") {
-        printOut(overview());
-        return kSuccess;
-    }
-    if (command == "--version") {
-        printOut(QStringLiteral("ombrel-cli %1\n").arg(QLatin1String(ombrel::kVersion)));
-        return kSuccess;
-    }
-    printError(
-        QStringLiteral("ombrel-cli: \"%1\" is no command; see ombrel-cli --help\n").arg(command));
-    return kBadInput;
-}
-
-} // namespace
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
-    return runProgram(argc, argv, dispatch);
+    using namespace ombrel::cli;
+    const char* command = argc > 1 ? argv[1] : nullptr;
+    if (argc == 2 && std::string_view(command) == "--version") {
+        std::printf("ombrel-cli %s\n", ombrel::kVersion);
+        std::fflush(stdout);
+        return kSuccess;
+    }
+    if (command != nullptr && std::string_view(command) == "job") {
+        ombrel::model::keepFreedMemoryForReuse();
+        ombrel::files::InterruptCleanup::install();
+        if (const std::optional<int> status = runQuickJob(argv + 2))
+            return *status;
+    }
+    return runInPart(partFor(command), argv + 1);
 }

@@ -491,6 +491,17 @@ void TicketRun::writePass(merge::JobPattern::Output output,
         merge_->run->writeJob(output, out);
         return;
     }
+    // A numbered layout's copies differ only in their numbered texts: the pattern puts each
+    // copy's numbers into the commands made once, rather than building every copy whole.
+    if (!numbered_) {
+        numbered_.emplace(layout_, std::array<bool, model::kFieldRowCount>{});
+        if (!numbered_->numbers())
+            numbered_.reset();
+    }
+    if (numbered_ && numbered_->usable()) {
+        numbered_->write(layout_, 0, output, out);
+        return;
+    }
     merge::JobPattern::write(runPass(), output, out);
 }
 

@@ -7,6 +7,7 @@
 #include "csv/data_file.h"
 #include "generator/generation_pass.h"
 #include "generator/job_moment.h"
+#include "merge/job_pattern.h"
 #include "merge/merge_run.h"
 #include "model/ticket_layout.h"
 
@@ -163,6 +164,8 @@ private:
     std::unique_ptr<database::DatabaseUrl> database_;
     std::unique_ptr<database::RecordSpool> spool_;
     std::unique_ptr<Data> merge_;
+    // Without data, for a layout whose copies are numbered.
+    std::optional<merge::JobPattern> numbered_;
     std::vector<QString> name_clashes_;
     std::int64_t pass_count_ = 1;
     std::int64_t ticket_count_ = 0;

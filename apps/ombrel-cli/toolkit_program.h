@@ -1,13 +1,10 @@
 #pragma once
 
+#include "part_program.h"
+
 #include <QStringList>
 
 namespace ombrel::cli {
-
-// The file name of the program that holds the sub-commands needing Qt's network and drawing
-// libraries; it lies in ombrel's folder under libexec once installed, beside ombrel-cli in the
-// build tree.
-inline constexpr const char* kToolkitProgram = "ombrel-cli-toolkit";
 
 // Runs `command` in the toolkit program, which takes this process's place: its output and
 // exit status are ombrel-cli's. Returns only when the program cannot be run, after saying

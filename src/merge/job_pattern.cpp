@@ -39,8 +39,10 @@ JobPattern::JobPattern(const model::TicketLayout& layout,
         if (kind == FieldKind::Graphics)
             continue; // prints no text
         increments_[x] = model::numericValue(row.inc) != 0;
-        open_[x] = open[x] || generator::isCopyCounter(row.msg) || increments_[x] ||
-                   model::holdsSerial(row.msg);
+        const bool numbered =
+            generator::isCopyCounter(row.msg) || increments_[x] || model::holdsSerial(row.msg);
+        numbers_ = numbers_ || numbered;
+        open_[x] = open[x] || numbered;
         if (!open_[x])
             continue;
         if (kind == FieldKind::Barcode)

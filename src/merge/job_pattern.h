@@ -47,6 +47,8 @@ public:
 
     // The pattern gives back the generator's bytes for the layout, and can be used.
     bool usable() const { return usable_; }
+    // Some row's text changes from copy to copy: a counter, an increment or a ${serial}.
+    bool numbers() const { return numbers_; }
 
     // Hands `out` the bytes of generator::runGenerationPass(layout, nullptr,
     // {first_copy}) for a layout that differs from the pattern's only in the open rows'
@@ -98,6 +100,7 @@ private:
     Tickets job_;
     Tickets command_text_;
     bool usable_ = false;
+    bool numbers_ = false;
 
     // The current pass's texts of the open rows that print the same in each of its copies.
     std::array<std::string, model::kGeneratedRowCount> texts_;

@@ -53,7 +53,10 @@ std::optional<DotChange> DotProbe::probe(const std::function<void(QPainter&)>& d
 
     // The box of the dots the drawing changed on either ticket.
     within = within.isNull() ? on_white_.rect() : within.intersected(on_white_.rect());
-    const auto line_bytes = static_cast<std::size_t>(on_white_.width()) * sizeof(QRgb);
+    if (within.isEmpty())
+        return DotChange{};
+    // Only the box's own stretch of each line is looked at.
+    const auto line_bytes = static_cast<std::size_t>(within.width()) * sizeof(QRgb);
     int top = -1;
     int bottom = -1;
     int left = within.right() + 1;
@@ -61,8 +64,8 @@ std::optional<DotChange> DotProbe::probe(const std::function<void(QPainter&)>& d
     for (int y = within.top(); y <= within.bottom(); ++y) {
         const QRgb* white = lineOf(on_white_, y);
         const QRgb* black = lineOf(on_black_, y);
-        if (std::memcmp(white, white_line_.data(), line_bytes) == 0 &&
-            std::memcmp(black, black_line_.data(), line_bytes) == 0)
+        if (std::memcmp(white + within.left(), white_line_.data(), line_bytes) == 0 &&
+            std::memcmp(black + within.left(), black_line_.data(), line_bytes) == 0)
             continue;
         int first = within.left();
         while (first <= within.right() && untouched(white[first], black[first]))

@@ -43,7 +43,8 @@ public:
     explicit DotProbe(QSize ticket);
 
     // `within`: the only dots the drawing can change (an image drawn at a point changes its
-    // own rectangle), looked at alone; null for a drawing that may reach anywhere (a text).
+    // own rectangle, a text the reach of its glyphs), looked at alone; null for a drawing
+    // that may reach anywhere.
     std::optional<DotChange> probe(const std::function<void(QPainter&)>& draw,
                                    QRect within = QRect());
 

@@ -83,6 +83,8 @@ struct TicketRenderer::Piece
     double stretch = 1;
     double ascent = 0;
     QString text;
+    // The dots its glyphs can reach on the ticket (see textPiece).
+    QRect reach;
     // ...or a picture.
     QImage picture;
     QPoint corner;
@@ -195,10 +197,10 @@ TicketRenderer::PiecePtr TicketRenderer::pieceFor(std::string key, Make make)
     if (piece->draws) {
         if (!probe_)
             probe_.emplace(blank_.size());
-        // A picture changes its own rectangle only; a text may reach anywhere.
+        // A picture changes its own rectangle only, a text the reach of its glyphs.
         piece->dots = probe_->probe(
             [&](QPainter& painter) { piece->paint(painter); },
-            piece->picture.isNull() ? QRect() : QRect(piece->corner, piece->picture.size()));
+            piece->picture.isNull() ? piece->reach : QRect(piece->corner, piece->picture.size()));
     }
     const std::size_t bytes = key.size() + piece->bytes();
     if (kept_bytes_ + bytes > kMostKeptBytes || kept_.size() >= kMostKeptPieces) {
@@ -359,6 +361,9 @@ TicketRenderer::Piece TicketRenderer::textPiece(const QFont& font, double stretc
                              .translated(start)
                              .adjusted(-clearance, -clearance, clearance, clearance);
     piece.draws = reach.intersects(QRectF(0, 0, blank_.width(), blank_.height()));
+    // The same reach bounds the dots the probe looks at: the glyphs of a text that is drawn
+    // stay as close to their line as those of one that is left out.
+    piece.reach = reach.toAlignedRect().adjusted(-1, -1, 1, 1);
     piece.font = font;
     piece.start = start;
     piece.quarter_turns = quarter_turns;
