@@ -103,6 +103,26 @@ say_images() {
     say "$1" "$digest"
 }
 
+# NAME LAYOUT COPY_OR_DATA_OPTIONS...: the job, the job file, the command text and the two
+# previews of one run, made in the current folder.
+say_job_and_previews() {
+    local name=$1 layout=$2
+    shift 2
+    local options=("$@")
+    run job.bin job.err "$cli" job "${options[@]}" "$layout"
+    say_file "$name/job" job.bin
+    run job.out job-file.err "$cli" job "${options[@]}" -o job-file.bin "$layout"
+    say_file "$name/job-file" job-file.bin
+    run text.txt text.err "$cli" job --command-text "${options[@]}" "$layout"
+    say_file "$name/command-text" text.txt
+    mkdir preview transparent
+    run preview.out preview.err "$cli" preview "${options[@]}" -o preview/preview.png "$layout"
+    say_images "$name/preview" preview
+    run transparent.out transparent.err \
+        "$cli" preview --transparent "${options[@]}" -o transparent/preview.png "$layout"
+    say_images "$name/preview-transparent" transparent
+}
+
 # NAME LAYOUT PRINTER_OPTIONS COPY_OR_DATA_OPTIONS...: every output of one run.
 fingerprint() {
     local name=$1 layout=$2 printer_options=$3
@@ -112,19 +132,7 @@ fingerprint() {
     mkdir "$work/run"
     cd "$work/run"
 
-    run job.bin job.err "$cli" job "${options[@]}" "$layout"
-    say_file "$name/job" job.bin
-    run job.out job-file.err "$cli" job "${options[@]}" -o job-file.bin "$layout"
-    say_file "$name/job-file" job-file.bin
-    run text.txt text.err "$cli" job --command-text "${options[@]}" "$layout"
-    say_file "$name/command-text" text.txt
-
-    mkdir preview transparent
-    run preview.out preview.err "$cli" preview "${options[@]}" -o preview/preview.png "$layout"
-    say_images "$name/preview" preview
-    run transparent.out transparent.err \
-        "$cli" preview --transparent "${options[@]}" -o transparent/preview.png "$layout"
-    say_images "$name/preview-transparent" transparent
+    say_job_and_previews "$name" "$layout" "${options[@]}"
 
     run render.out render.err "$cli" render "${options[@]}" -o render "$layout"
     say_images "$name/render-pixels" render
@@ -152,18 +160,7 @@ fingerprint_job() {
     mkdir "$work/run"
     cd "$work/run"
 
-    run job.bin job.err "$cli" job "${options[@]}" "$layout"
-    say_file "$name/job" job.bin
-    run job.out job-file.err "$cli" job "${options[@]}" -o job-file.bin "$layout"
-    say_file "$name/job-file" job-file.bin
-    run text.txt text.err "$cli" job --command-text "${options[@]}" "$layout"
-    say_file "$name/command-text" text.txt
-    mkdir preview transparent
-    run preview.out preview.err "$cli" preview "${options[@]}" -o preview/preview.png "$layout"
-    say_images "$name/preview" preview
-    run transparent.out transparent.err \
-        "$cli" preview --transparent "${options[@]}" -o transparent/preview.png "$layout"
-    say_images "$name/preview-transparent" transparent
+    say_job_and_previews "$name" "$layout" "${options[@]}"
 
     cd "$work"
     rm -rf "$work/run"
