@@ -117,33 +117,39 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Two whole runs in turn, so that neither always meets a cache the other warmed: the
-// seconds of each, or a negative time when a run failed.
-struct Pair
+// The seconds of one whole run, or a negative time when it failed.
+double secondsOf(const std::vector<std::string>& command, const char* output)
 {
-    double first = -1;
-    double second = -1;
-};
-Pair runInTurn(const std::vector<std::string>& first, const std::vector<std::string>& second,
-               bool secondFirst)
-{
-    Pair pair;
-    if (secondFirst)
-        pair.second = bench::runProgram(second, scratch() / "second.out").seconds;
-    const bench::ProgramRun a = bench::runProgram(first, scratch() / "first.out");
-    pair.first = a.ok ? a.seconds : -1;
-    if (!secondFirst)
-        pair.second = bench::runProgram(second, scratch() / "second.out").seconds;
-    return pair;
+    const bench::ProgramRun run = bench::runProgram(command, scratch() / output);
+    return run.ok ? run.seconds : -1;
 }
 
-// Medians of both programs' runs and their ratio, the first's over the second's.
-void reportPair(benchmark::State& state, const std::vector<double>& first,
-                const std::vector<double>& second, const char* firstName, const char* secondName)
+// Times `first` against `second`, the two whole runs in turn (and in alternating order, so
+// that neither always meets a cache the other warmed), and reports the medians of both and
+// their ratio, the first's over the second's. The iteration's time is the first's.
+void timeInTurn(benchmark::State& state, const std::vector<std::string>& first,
+                const std::vector<std::string>& second, const char* firstName,
+                const char* secondName)
 {
-    state.counters[std::string(firstName) + "_ms"] = median(first) * 1e3;
-    state.counters[std::string(secondName) + "_ms"] = median(second) * 1e3;
-    state.counters["ratio"] = median(first) / median(second);
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    for (auto _ : state) {
+        const bool secondFirst = firstTimes.size() % 2 == 1;
+        double secondTime = secondFirst ? secondsOf(second, "second.out") : 0;
+        const double firstTime = secondsOf(first, "first.out");
+        if (!secondFirst)
+            secondTime = secondsOf(second, "second.out");
+        if (firstTime < 0 || secondTime < 0) {
+            state.SkipWithError((std::string(firstName) + " or " + secondName + " failed").c_str());
+            return;
+        }
+        firstTimes.push_back(firstTime);
+        secondTimes.push_back(secondTime);
+        state.SetIterationTime(firstTime);
+    }
+    state.counters[std::string(firstName) + "_ms"] = median(firstTimes) * 1e3;
+    state.counters[std::string(secondName) + "_ms"] = median(secondTimes) * 1e3;
+    state.counters["ratio"] = median(firstTimes) / median(secondTimes);
 }
 
 // "ombrel-cli job" of a numbered layout at 50,000 copies (a "~" counter, an increment, the
@@ -170,19 +176,7 @@ void JobNumberedAgainstRepeated(benchmark::State& state)
                                                numberedPath.string()};
     const std::vector<std::string> repeatedRun{OMBREL_CLI, "job", "--copies", copies,
                                                repeatedPath.string()};
-    std::vector<double> numberedTimes;
-    std::vector<double> repeatedTimes;
-    for (auto _ : state) {
-        const Pair pair = runInTurn(numberedRun, repeatedRun, numberedTimes.size() % 2 == 1);
-        if (pair.first < 0 || pair.second < 0) {
-            state.SkipWithError("ombrel-cli job failed");
-            return;
-        }
-        numberedTimes.push_back(pair.first);
-        repeatedTimes.push_back(pair.second);
-        state.SetIterationTime(pair.first);
-    }
-    reportPair(state, numberedTimes, repeatedTimes, "numbered", "repeated");
+    timeInTurn(state, numberedRun, repeatedRun, "numbered", "repeated");
 }
 BENCHMARK(JobNumberedAgainstRepeated)
     ->Arg(50000)
@@ -205,19 +199,7 @@ void JobAgainstZint(benchmark::State& state)
                                        (scratch() / "job.prn").string()};
     const std::vector<std::string> code{
         zint, "-b", "20", "-d", "S1000", "-o", (scratch() / "code.png").string()};
-    std::vector<double> jobTimes;
-    std::vector<double> zintTimes;
-    for (auto _ : state) {
-        const Pair pair = runInTurn(job, code, jobTimes.size() % 2 == 1);
-        if (pair.first < 0 || pair.second < 0) {
-            state.SkipWithError("a run failed");
-            return;
-        }
-        jobTimes.push_back(pair.first);
-        zintTimes.push_back(pair.second);
-        state.SetIterationTime(pair.first);
-    }
-    reportPair(state, jobTimes, zintTimes, "job", "zint");
+    timeInTurn(state, job, code, "job", "zint");
 }
 BENCHMARK(JobAgainstZint)->Iterations(201)->UseManualTime()->Unit(benchmark::kMillisecond);
 
